@@ -1,0 +1,33 @@
+#pragma once
+// Errors are raised, never returned: every failing step throws one of these, and the
+// application's error report shows its message.
+
+#include <stdexcept>
+#include <string>
+
+namespace kvn {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failing file step. The code is the operating system's error in Windows terms, or 100 for a
+// short read and 101 for a short write.
+class IoError : public Error {
+ public:
+  explicit IoError(int code);
+  int code() const { return code_; }
+  static std::string messageFor(int code);
+
+ private:
+  int code_;
+};
+
+// A number or index outside the range its variable can hold.
+class RangeError : public Error {
+ public:
+  RangeError() : Error("Range check error") {}
+};
+
+}  // namespace kvn

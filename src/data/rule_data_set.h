@@ -1,0 +1,67 @@
+#pragma once
+// The nine rule files held in memory as file images for the whole run.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/file_access.h"
+#include "data/registry.h"
+
+namespace kvn {
+
+class RuleFile {
+ public:
+  explicit RuleFile(const RuleFileSpec& spec) : spec_(&spec), image_(spec.imageSize(), 0) {}
+
+  const RuleFileSpec& spec() const { return *spec_; }
+  const std::string& path() const { return path_; }
+  std::span<std::uint8_t> image() { return image_; }
+  std::span<const std::uint8_t> image() const { return image_; }
+  bool modified() const { return modified_; }
+  void setModified(bool on) { modified_ = on; }
+  // True while the image holds a complete read of the file. Only such an image is ever written:
+  // a file that failed to load must not be overwritten with zeros or a partial read.
+  bool complete() const { return complete_; }
+
+  // Entry n counts from 1; words are little-endian unsigned 32-bit values.
+  void readEntry(int n, std::span<std::uint32_t> words) const;
+  void writeEntry(int n, std::span<const std::uint32_t> words);
+
+ private:
+  friend class RuleDataSet;
+  const RuleFileSpec* spec_;
+  std::string path_;
+  std::vector<std::uint8_t> image_;
+  bool modified_ = false;
+  bool complete_ = false;
+};
+
+class RuleDataSet {
+ public:
+  static constexpr std::string_view kInstallKey = "\\SOFTWARE\\Brelmont\\Korvane";
+  static constexpr std::string_view kInstallValue = "DataLocation";
+
+  RuleDataSet(const Registry& registry, FileAccess& files);
+
+  std::string LocateDataFolder() const;
+  void LoadAll();
+  void SaveAll();
+  void ReloadFile(RuleFileId id);
+
+  RuleFile& file(RuleFileId id) { return files_[static_cast<int>(id)]; }
+  const RuleFile& file(RuleFileId id) const { return files_[static_cast<int>(id)]; }
+  bool anyModified() const;
+
+ private:
+  void readInto(RuleFile& f, FileAccess::Handle h);
+
+  const Registry& registry_;
+  FileAccess& io_;
+  std::array<RuleFile, kRuleFileCount> files_;
+};
+
+}  // namespace kvn

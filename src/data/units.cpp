@@ -1,0 +1,147 @@
+#include "data/units.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "data/errors.h"
+
+namespace kvn {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kCapShipNames{
+    "Alder Picket"sv,         "Birchmoor Escort"sv,       "Cinderfell Corvette"sv,
+    "Dovecote Frigate"sv,     "Eskerby Frigate"sv,        "Farrowdale Cruiser"sv,
+    "Gorsemoor Cruiser"sv,    "Hollins Carrier"sv,        "Ivybridge Tender"sv,
+    "Juniper Lancer"sv,       "Kestle Monitor"sv,         "Larchfield Hauler"sv,
+    "Millbrook Gunship"sv,    "Nettlecombe Destroyer"sv,  "Oakhurst Line Ship"sv,
+    "Pebblestone Cutter"sv,   "Quarrybank Tug"sv,         "Rushmere Transport"sv,
+    "Saltmarsh Raider"sv,     "Thistledown Scout"sv,      "Upwell Bastion"sv,
+    "Vetchley Sentinel"sv,    "Wrenfield Battleship"sv,   "Yarrowby Dreadnought"sv,
+    "Ambergate Command Ship"sv, "Brackenridge Interdictor"sv, "Coldharbour Assault Ship"sv,
+    "Dunstall Heavy Cruiser"sv, "Elmstead Star Tender"sv, "Fernhill Flagship"sv,
+};
+
+constexpr std::array kFighterNames{
+    "Swift Dart"sv,      "Kite Interceptor"sv, "Heron Bomber"sv,        "Lark Scout"sv,
+    "Falconet"sv,        "Kestrel Striker"sv,  "Gannet Torpedo Boat"sv, "Plover Patrol Craft"sv,
+};
+
+constexpr std::array kTroopNames{
+    "1st Highland Guard"sv,     "2nd Coastal Rifles"sv,  "3rd Frontier Pioneers"sv,
+    "4th Garrison Watch"sv,     "5th Mountain Rangers"sv, "6th Harbour Marines"sv,
+    "7th Plains Dragoons"sv,    "8th Vale Grenadiers"sv, "9th Border Sentries"sv,
+    "10th Reserve Lancers"sv,
+};
+
+// The ninth entry is shown read-only; its angle brackets tell the user so.
+constexpr std::array kSpecOpsNames{
+    "Pathfinder Team"sv,  "Courier Cell"sv,       "Survey Corps"sv,
+    "Liaison Bureau"sv,   "Recon Detachment"sv,   "Saboteur Crew"sv,
+    "Counter-Intel Unit"sv, "Envoy Circle"sv,     "<Sealed Archive Team>"sv,
+};
+
+constexpr std::array kCharacterNames{
+    // Major characters.
+    "Anselm Varro"sv, "Brenna Castell"sv, "Orrin Adley"sv, "Delphine Marsh"sv,
+    "Edric Holloway"sv, "Fenna Rowe"sv,
+    // Minor characters.
+    "Ada Brightwater"sv, "Bram Coldwell"sv, "Cato Dunmore"sv, "Dara Elsworth"sv,
+    "Emmet Fairley"sv, "Flora Greaves"sv, "Gideon Hatch"sv, "Hester Ingram"sv,
+    "Ivo Jarrow"sv, "Jessa Kettering"sv, "Kit Lowry"sv, "Linus Mayhew"sv,
+    "Maren Norcott"sv, "Nils Ormsby"sv, "Odile Penrose"sv, "Piers Quarrell"sv,
+    "Quinn Radley"sv, "Rhea Stanmore"sv, "Silas Thorne"sv, "Tamsin Ullard"sv,
+    "Ulric Vane"sv, "Vera Whitlock"sv, "Wendel Yardley"sv, "Xenia Ashcombe"sv,
+    "Yves Barrow"sv, "Zora Cresswell"sv, "Alban Drury"sv, "Beatrix Eyre"sv,
+    "Cyril Fenwick"sv, "Dulcie Garland"sv, "Evander Hale"sv, "Freya Inchley"sv,
+    "Godric Jessop"sv, "Honor Kemble"sv, "Isidore Lathom"sv, "Juno Merrick"sv,
+    "Kasimir Nolan"sv, "Lavinia Oakes"sv, "Magnus Pryce"sv, "Nerys Quayle"sv,
+    "Osric Rendell"sv, "Petra Sallow"sv, "Rufus Tilney"sv, "Selina Upton"sv,
+    "Tobias Verity"sv, "Una Westcott"sv, "Valentin Yeo"sv, "Willa Ashdown"sv,
+    "Ambrose Bellamy"sv, "Briony Catesby"sv, "Crispin Dale"sv, "Delia Everard"sv,
+    "Ewan Fairfax"sv, "Greer Holcombe"sv,
+};
+
+constexpr std::array kFacilityNames{
+    "Orbital Slipway"sv, "Drill Grounds"sv,      "Foundry Works"sv,
+    "Deep Slipway"sv,    "Assembly Hall"sv,      "Design Forge"sv,
+    "Flak Battery"sv,    "Shield Array"sv,       "Bastion Ring"sv,
+    "Heavy Flak Battery"sv, "Planetary Screen"sv, "Ward Tower"sv,
+    "Ore Quarry"sv,      "Refinery"sv,
+};
+
+const std::array<Unit, 6>& units() {
+  static const std::array<Unit, 6> all{{
+      {UnitId::CapShips, "capships", {{RuleFileId::CapShips, kCapShipLayout}}, {{1, 30}},
+       kCapShipNames},
+      {UnitId::Fighters, "fighters", {{RuleFileId::Fighters, kFighterLayout}}, {{1, 8}},
+       kFighterNames},
+      {UnitId::Troops, "troops", {{RuleFileId::Troops, kTroopLayout}}, {{1, 10}}, kTroopNames},
+      {UnitId::SpecOps, "specops", {{RuleFileId::SpecOps, kSpecOpsLayout}}, {{1, 9}},
+       kSpecOpsNames},
+      {UnitId::Characters,
+       "characters",
+       {{RuleFileId::MajorChars, kCharacterLayout}, {RuleFileId::MinorChars, kCharacterLayout}},
+       {{101, 4}, {201, 2}, {301, 26}, {401, 28}},
+       kCharacterNames},
+      {UnitId::Structures,
+       "structures",
+       {{RuleFileId::ManFacilities, kManufacturingLayout},
+        {RuleFileId::DefFacilities, kDefenseLayout},
+        {RuleFileId::ProFacilities, kManufacturingLayout}},
+       {{101, 6}, {201, 6}, {301, 2}},
+       kFacilityNames},
+  }};
+  return all;
+}
+
+constexpr std::array kUnitIds{UnitId::CapShips,   UnitId::Fighters,   UnitId::Troops,
+                              UnitId::SpecOps,    UnitId::Characters, UnitId::Structures};
+
+}  // namespace
+
+int Unit::itemCount() const {
+  int n = 0;
+  for (const auto& p : parts) n += specOf(p.file).entries;
+  return n;
+}
+
+std::optional<ItemLocation> Unit::locate(int item) const {
+  if (item < 1) return std::nullopt;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const int entries = specOf(parts[i].file).entries;
+    if (item <= entries) return ItemLocation{static_cast<int>(i), item};
+    item -= entries;
+  }
+  return std::nullopt;
+}
+
+int Unit::listNumber(int item) const {
+  for (const auto& run : numbering) {
+    if (item >= 1 && item <= run.count) return run.first + item - 1;
+    item -= run.count;
+  }
+  throw RangeError();
+}
+
+std::string Unit::listText(int item) const {
+  if (item < 1 || item > static_cast<int>(names.size())) throw RangeError();
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d: ", listNumber(item));
+  return number + std::string(names[item - 1]);
+}
+
+int Unit::workingWords() const {
+  int words = 0;
+  for (const auto& p : parts) words = std::max(words, specOf(p.file).wordsPerEntry);
+  return words;
+}
+
+const Unit& unitOf(UnitId id) { return units()[static_cast<int>(id)]; }
+
+std::span<const UnitId> allUnits() { return kUnitIds; }
+
+}  // namespace kvn

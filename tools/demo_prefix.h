@@ -1,0 +1,34 @@
+#pragma once
+// A made-up Korvane installation inside a Wine-style prefix: the registry record that names the
+// install folder and nine rule files of our own. The demo and the tests run the editor on it, so
+// it never depends on a copy of the game.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+
+namespace kvn::demo {
+
+struct DemoOptions {
+  bool win64 = false;
+  // CD installs carry upper-case names (GDATA\CAPSHPSD.DAT); the default writes gdata/capshpsd.dat.
+  bool upperCaseNames = false;
+  // Windows path with a drive letter, as the installer would record it.
+  std::string installFolder = "C:\\Games\\Korvane";
+  unsigned seed = 1;
+};
+
+// The whole content of one rule file: a 16-byte header, the entries and, for some files, a short
+// tail past the image. The same id and seed always give the same bytes.
+std::vector<std::uint8_t> demoFileBytes(RuleFileId id, unsigned seed);
+
+// Writes system.reg, the dosdevices link of the install folder's drive and the nine rule files
+// below `prefix`, replacing what an earlier run left there. Returns the host path of the rule
+// files' folder.
+std::filesystem::path writeDemoPrefix(const std::filesystem::path& prefix,
+                                      const DemoOptions& options);
+
+}  // namespace kvn::demo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/modal_box.h"
+
+namespace kvn::ui {
+
+class TAboutBox : public ModalBox {
+  Q_OBJECT
+ public:
+  TAboutBox();
+};
+
+}  // namespace kvn::ui

@@ -1,0 +1,114 @@
+#include "app/KVNmain.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "app/KVNabout.h"
+#include "app/pictures.h"
+#include "dialogs/KVNWarning.h"
+#include "toolkit/error_report.h"
+#include "toolkit/form.h"
+
+namespace kvn::ui {
+
+TMainWindow::TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo)
+    : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                               Qt::WindowStaysOnTopHint),
+      data_(data),
+      yesNo_(yesNo) {
+  setObjectName("MainWindow");
+  setWindowTitle(kAppTitle);
+  setWindowIcon(programIcon());
+  move(10, 13);
+
+  auto* bar = menuBar();
+  bar->setObjectName("MainMainMenu");
+  bar->setNativeMenuBar(false);
+
+  // Qt's menu bar would show a picture in place of the caption, so the three menus go without.
+  auto* file = bar->addMenu("&File");
+  file->setObjectName("MenuFile");
+  file->menuAction()->setObjectName("MenuFile");
+  connect(addItem(file, "ReOpen", "Re-Open", 1), &QAction::triggered, this,
+          guarded([this] { data_.LoadAll(); }));
+  connect(addItem(file, "Save", "Save", 2), &QAction::triggered, this,
+          guarded([this] { data_.SaveAll(); }));
+  connect(addItem(file, "Exit", "Exit", 3), &QAction::triggered, this,
+          guarded([this] { ConfirmExit(); }));
+
+  auto* edit = bar->addMenu("&Edit");
+  edit->setObjectName("LaunchEditors");
+  edit->menuAction()->setObjectName("LaunchEditors");
+  const struct {
+    UnitId unit;
+    const char* name;
+    const char* caption;
+    int picture;
+  } editors[] = {
+      {UnitId::CapShips, "CapShips", "&Capital Ships", 8},
+      {UnitId::Fighters, "Fighters", "&Fighters", 9},
+      {UnitId::Troops, "Troops", "&Troop Regimens", 10},
+      {UnitId::SpecOps, "SpecOps", "&Special Forces", 11},
+      // Its picture index lies beyond the list, so it is drawn without one.
+      {UnitId::Characters, "Majors", "C&haracters", 13},
+      {UnitId::Structures, "Structures", "S&tructures", 12},
+  };
+  for (const auto& e : editors) {
+    const int i = static_cast<int>(e.unit);
+    editorItems_[i] = addItem(edit, e.name, e.caption, e.picture);
+    editorItems_[i]->setEnabled(false);
+    connect(editorItems_[i], &QAction::triggered, this, guarded([this, i] {
+              if (editors_[i]) editors_[i]->showInFront();
+            }));
+  }
+
+  auto* help = bar->addMenu("Help");
+  help->setObjectName("Help");
+  help->menuAction()->setObjectName("Help");
+  addItem(help, "Contents", "Contents", 5);
+  connect(addItem(help, "MenuAbout", "About", 6), &QAction::triggered, this, guarded([this] {
+            if (about_) about_->showModal();
+          }));
+
+  // The window is just its menu bar.
+  setFixedSize(226, bar->sizeHint().height());
+  // FormCreate: the rule files are loaded before any editor window exists.
+  runGuarded([this] { data_.LoadAll(); });
+}
+
+QAction* TMainWindow::addItem(QMenu* menu, const char* name, const char* caption, int picture) {
+  auto* action = menu->addAction(menuPicture(picture), caption);
+  action->setObjectName(name);
+  return action;
+}
+
+void TMainWindow::setEditor(UnitId unit, Form* editor) {
+  const int i = static_cast<int>(unit);
+  editors_[i] = editor;
+  editorItems_[i]->setEnabled(editor != nullptr);
+}
+
+void TMainWindow::ConfirmExit() {
+  if (data_.anyModified() &&
+      yesNo_->AskYesNo("You did not saved your changes to disk. Do you want to save them now?")) {
+    data_.SaveAll();
+  }
+  emit ended();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* e) {
+  bool ended = false;
+  runGuarded([&] {
+    ConfirmExit();
+    ended = true;
+  });
+  if (ended) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+}  // namespace kvn::ui

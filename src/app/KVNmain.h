@@ -1,0 +1,48 @@
+#pragma once
+// The main window: nothing but a menu bar that reloads, saves and ends, shows the editors and the
+// About box.
+
+#include <QMainWindow>
+#include <array>
+
+#include "data/rule_data_set.h"
+#include "data/units.h"
+
+class QAction;
+
+namespace kvn::ui {
+
+class Form;
+class TAboutBox;
+class TCommonYesNo;
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Creating the window loads the rule files; an error there goes to the error report.
+  TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo);
+
+  void setEditor(UnitId unit, Form* editor);
+  void setAboutBox(TAboutBox* about) { about_ = about; }
+
+  // Asks about unwritten changes, writes them on Yes, and ends the program. A failing save
+  // abandons the exit.
+  void ConfirmExit();
+
+ signals:
+  void ended();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QAction* addItem(QMenu* menu, const char* name, const char* caption, int picture);
+
+  RuleDataSet& data_;
+  TCommonYesNo* const& yesNo_;
+  TAboutBox* about_ = nullptr;
+  std::array<QAction*, 6> editorItems_{};
+  std::array<Form*, 6> editors_{};
+};
+
+}  // namespace kvn::ui

@@ -1,0 +1,112 @@
+#pragma once
+// An editor window described as data: its frame, its group boxes and labels, and one row per
+// control. The record editor builds every window from such a table.
+
+#include <QPoint>
+#include <QSize>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/units.h"
+
+namespace kvn::ui {
+
+struct GroupRow {
+  const char* name;
+  const char* caption;
+  const char* parent;  // nullptr: the window itself
+  int x, y, width, height;
+};
+
+// A free-standing label, such as the row and column captions of a grid.
+struct LabelRow {
+  const char* name;
+  const char* caption;
+  const char* group;
+  int x, y;
+};
+
+enum class ControlType { Labelled, Plain, Box };
+
+// What ShowEntry writes into a control.
+enum class ShowAs { Value, NotApplicable, Untouched };
+
+struct ControlRow {
+  ControlType type;
+  std::string name;     // "CostEdit", "RebelBox"
+  std::string spinner;  // "CostControl"; empty for a check box
+  const char* caption;  // the edit's label or the box's caption; nullptr for a plain edit
+  const char* group;
+  int x, y, width;
+  int min = 0, max = 100, position = 0;  // the spinner's
+  const char* field = nullptr;           // the view field; nullptr: an inert row
+  bool zeroGuard = false;
+  int limit = 5;  // typed characters; 0: no limit
+  ShowAs show = ShowAs::Value;
+  bool handlers = true;  // whether leaving the edit, the spinner or the box commits the field
+  bool editEnabled = true;
+  bool spinnerEnabled = true;
+
+  ControlRow& guard() { return zeroGuard = true, *this; }
+  ControlRow& wide(int w) { return width = w, *this; }
+  ControlRow& noLimit() { return limit = 0, *this; }
+  ControlRow& spinnerName(const char* n) { return spinner = n, *this; }
+  ControlRow& showing(ShowAs s) { return show = s, *this; }
+  // No handlers: nothing the user does here reaches a view field.
+  ControlRow& inert() { return handlers = false, *this; }
+  ControlRow& disabled(bool spinnerToo = true) {
+    editEnabled = false;
+    spinnerEnabled = !spinnerToo;
+    return *this;
+  }
+};
+
+// Controls enabled or disabled by the kind of the entry shown.
+enum class KindState { Enabled, Disabled, DisabledNotApplicable };
+
+struct KindRow {
+  std::vector<const char*> controls;
+  std::vector<KindState> states;  // one per kind
+};
+
+struct KindTable {
+  int (*kindOf)(int item);
+  bool beforeLoad;  // applied before LoadEntry, else after ShowEntry
+  std::vector<KindRow> rows;
+};
+
+enum class RestoreMode {
+  FromDisk,    // re-read the window's rule file, then reload the entry
+  FromMemory,  // revert the entry from the image in memory
+};
+
+struct EditorSpec {
+  UnitId unit;
+  const char* formName;
+  const char* caption;
+  QSize client;
+  QPoint place;
+  int picture;  // the window icon: the picture of its menu item
+  const char* listName;
+  const char* statusName;
+  int saveTop;  // Restore and Close follow 32 and 64 pixels lower, all at left 352
+  std::vector<GroupRow> groups;
+  std::vector<LabelRow> labels;
+  std::vector<ControlRow> controls;  // in the order ShowEntry writes them
+  RestoreMode restore = RestoreMode::FromDisk;
+  std::optional<KindTable> kinds;
+  bool hasCreateStep = true;  // without one, CurrentIndex holds no entry until first shown
+};
+
+// The rows windows are made of: an edit called stem + "Edit" with its spinner stem + "Control"
+// (a labelled edit is 96 wide and takes 5 typed characters; a plain edit has no label), and a
+// check box.
+ControlRow labelled(const std::string& stem, const char* caption, const char* group, int x, int y,
+                    int min, int max, int position, const char* field);
+ControlRow plain(const std::string& stem, const char* group, int x, int y, int width, int min,
+                 int max, int position, const char* field, int limit);
+ControlRow box(const char* name, const char* caption, const char* group, int x, int y,
+               const char* field, int width = 96);
+
+}  // namespace kvn::ui

@@ -1,0 +1,218 @@
+#include "editors/record_editor.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+#include "data/errors.h"
+#include "data/number_parse.h"
+#include "dialogs/KVNWarning.h"
+#include "dialogs/KVN_CMZ.h"
+#include "app/pictures.h"
+#include "toolkit/error_report.h"
+
+namespace kvn::ui {
+
+namespace {
+
+const QString kSaved = QStringLiteral("Saved");
+const QString kNotSaved = QStringLiteral("NOT Saved !");
+const QString kNotApplicable = QStringLiteral("N/A");
+
+}  // namespace
+
+RecordEditor::RecordEditor(const EditorSpec& spec, EditorContext& context)
+    : Form(spec.formName, spec.caption, spec.client),
+      spec_(spec),
+      context_(context),
+      model_(context.data, unitOf(spec.unit)) {
+  move(spec.place);
+  setWindowIcon(menuPicture(spec.picture));
+
+  status_ = new StatusPanels(this, spec.statusName);
+  list_ = new EntryList(this, spec.listName);
+  list_->setGeometry(0, 19, 150, spec.client.height() - 19);
+  const auto& unit = model_.unit();
+  for (int i = 1; i <= unit.itemCount(); ++i) list_->addEntry(QString::fromStdString(unit.listText(i)));
+  connect(list_, &EntryList::entryClicked, this, guarded([this] { SelectEntry(); }));
+
+  for (const auto& g : spec.groups) {
+    auto* box = new QGroupBox(g.caption, g.parent ? groups_.value(g.parent) : this);
+    box->setObjectName(g.name);
+    box->setGeometry(g.x, g.y, g.width, g.height);
+    groups_.insert(g.name, box);
+  }
+  for (const auto& l : spec.labels) {
+    auto* label = new QLabel(l.caption, groups_.value(l.group));
+    label->setObjectName(l.name);
+    label->move(l.x, l.y);
+    label->adjustSize();
+  }
+  controls_.reserve(spec.controls.size());
+  for (const auto& row : spec.controls) buildControl(row, groups_.value(row.group));
+
+  const struct {
+    const char* name;
+    const char* caption;
+    void (RecordEditor::*run)();
+  } buttons[] = {{"Save", "Save", &RecordEditor::StoreCurrent},
+                 {"Restore", "Restore", &RecordEditor::RestoreEntry},
+                 {"CloseBtn", "Close", &RecordEditor::CloseEditor}};
+  int top = spec.saveTop;
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(b.caption, this);
+    button->setObjectName(b.name);
+    button->setGeometry(352, top, 75, 25);
+    button->setAutoDefault(true);
+    connect(button, &QPushButton::clicked, this, guarded([this, run = b.run] { (this->*run)(); }));
+    if (top == spec.saveTop) setDefaultButton(button);
+    top += 32;
+  }
+
+  if (spec.hasCreateStep) currentIndex_ = 1;
+}
+
+// The one place where a row of the table becomes widgets.
+void RecordEditor::buildControl(const ControlRow& row, QWidget* parent) {
+  Bound b{&row, row.field ? model_.field(row.field) : -1};
+  if (row.type == ControlType::Box) {
+    b.box = new QCheckBox(row.caption, parent);
+    b.box->setObjectName(QString::fromStdString(row.name));
+    b.box->setGeometry(row.x, row.y, row.width, 17);
+    b.box->setEnabled(row.editEnabled);
+  } else {
+    b.edit = new NumberEdit(parent);
+    b.edit->setObjectName(QString::fromStdString(row.name));
+    b.edit->setGeometry(row.x, row.y, row.width, 21);
+    b.edit->setTypedLimit(row.limit);
+    b.edit->setText(QString::number(row.position));
+    b.edit->setEnabled(row.editEnabled);
+    if (row.caption) b.edit->addCaption(row.caption);
+    b.spinner = new UpDown(b.edit, row.min, row.max, row.position);
+    b.spinner->setObjectName(QString::fromStdString(row.spinner));
+    b.spinner->setEnabled(row.spinnerEnabled);
+  }
+  controls_.push_back(b);
+  if (!row.handlers || b.field < 0) return;
+  // Bound entries live in controls_, which is reserved up front and never grows past it.
+  const Bound& bound = controls_.back();
+  if (bound.box) {
+    connect(bound.box, &QCheckBox::toggled, this, guarded([this, &bound] { commitFlag(bound); }));
+  } else {
+    auto commit = guarded([this, &bound] { commitEdit(bound); });
+    connect(bound.edit, &NumberEdit::exited, this, commit);
+    connect(bound.spinner, &UpDown::clicked, this, commit);
+  }
+}
+
+void RecordEditor::askAboutUnsaved() {
+  if (!unsaved_) return;
+  const QString item = list_->item(currentIndex_ - 1)->text();
+  if (context_.yesNo->AskYesNo("The Data for \"" + item + "\" has changed. Do you want to save it?")) {
+    StoreEntry(currentIndex_);
+  }
+  unsaved_ = false;
+}
+
+void RecordEditor::SelectEntry() {
+  askAboutUnsaved();
+  currentIndex_ = static_cast<std::uint8_t>(SwitchEntry());
+}
+
+int RecordEditor::SwitchEntry() {
+  int item = 1;
+  if (list_->currentRow() < 0) {
+    list_->setCurrentRow(0);
+  } else {
+    item = list_->currentRow() + 1;
+  }
+  if (item > 255) throw RangeError();
+  const bool kindsFirst = spec_.kinds && spec_.kinds->beforeLoad;
+  if (kindsFirst) applyKind(item);
+  LoadEntry(item);
+  ShowEntry();
+  if (spec_.kinds && !kindsFirst) applyKind(item);
+  unsaved_ = false;
+  status_->setText(0, kSaved);
+  status_->setText(1, list_->item(item - 1)->text());
+  return item;
+}
+
+void RecordEditor::ShowEntry() {
+  for (const auto& b : controls_) {
+    if (b.row->show == ShowAs::NotApplicable) b.edit->setText(kNotApplicable);
+    if (b.row->show != ShowAs::Value || b.field < 0) continue;
+    const auto value = model_.value(b.field);
+    if (b.box) {
+      // A box whose state changes runs its click handler, exactly as a click of the user does.
+      b.box->setChecked(value != 0);
+    } else {
+      b.edit->setText(QString::number(value));
+    }
+  }
+}
+
+void RecordEditor::StoreCurrent() {
+  StoreEntry(currentIndex_);
+  unsaved_ = false;
+  status_->setText(0, kSaved);
+}
+
+void RecordEditor::RestoreEntry() {
+  if (spec_.restore == RestoreMode::FromDisk) {
+    context_.data.ReloadFile(model_.unit().parts.front().file);
+  }
+  LoadEntry(currentIndex_);
+  unsaved_ = false;
+  ShowEntry();
+}
+
+void RecordEditor::CloseEditor() {
+  askAboutUnsaved();
+  hide();
+}
+
+std::uint32_t RecordEditor::CommitField(const QString& text, std::uint32_t previous,
+                                        bool zeroGuard, QString& normalised) {
+  std::uint32_t v = kvn::fieldValue(text.toStdString(), previous);
+  if (zeroGuard && v == 0) {
+    context_.zeroWarning->ShowZeroWarning();
+    v = previous;
+  }
+  normalised = QString::number(v);
+  if (v != previous) unsaved_ = true;
+  markNotSaved();
+  return v;
+}
+
+void RecordEditor::commitEdit(const Bound& b) {
+  QString normalised;
+  const auto v = CommitField(b.edit->text(), model_.value(b.field), b.row->zeroGuard, normalised);
+  model_.setValue(b.field, v);
+  b.edit->setText(normalised);
+}
+
+void RecordEditor::commitFlag(const Bound& b) {
+  model_.setValue(b.field, b.box->isChecked() ? 1 : 0);
+  unsaved_ = true;
+  markNotSaved();
+}
+
+void RecordEditor::markNotSaved() { status_->setText(0, kNotSaved); }
+
+void RecordEditor::applyKind(int item) {
+  const int kind = spec_.kinds->kindOf(item);
+  if (kind < 0) return;
+  for (const auto& row : spec_.kinds->rows) {
+    const KindState state = row.states.at(kind);
+    for (const char* name : row.controls) {
+      auto* w = findChild<QWidget*>(name);
+      if (!w) throw Error(std::string("No control ") + name);
+      w->setEnabled(state == KindState::Enabled);
+      if (state == KindState::DisabledNotApplicable) {
+        if (auto* edit = qobject_cast<NumberEdit*>(w)) edit->setText(kNotApplicable);
+      }
+    }
+  }
+}
+
+}  // namespace kvn::ui

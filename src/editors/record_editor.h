@@ -1,0 +1,77 @@
+#pragma once
+// The behaviour all editor windows share: a list of entries, a working copy and view fields, field
+// commits with validation and the zero guard, Save, Restore and Close, and the unsaved question.
+// Each window is this class built from its own EditorSpec.
+
+#include <QCheckBox>
+#include <QHash>
+#include <QPushButton>
+#include <cstdint>
+
+#include "data/entry_model.h"
+#include "editors/editor_context.h"
+#include "editors/editor_spec.h"
+#include "toolkit/entry_list.h"
+#include "toolkit/form.h"
+#include "toolkit/number_edit.h"
+#include "toolkit/status_panels.h"
+#include "toolkit/up_down.h"
+
+namespace kvn::ui {
+
+class RecordEditor : public Form {
+  Q_OBJECT
+ public:
+  RecordEditor(const EditorSpec& spec, EditorContext& context);
+
+  // The operations of every editor window.
+  void SelectEntry();
+  int SwitchEntry();
+  void LoadEntry(int item) { model_.LoadEntry(item); }
+  void StoreEntry(int item) { model_.StoreEntry(item); }
+  void ShowEntry();
+  void StoreCurrent();
+  // Restore: from disk or from memory, as the window's table says.
+  void RestoreEntry();
+  void CloseEditor();
+  // The value a field takes for `text`; sets `normalised` to the text the edit then shows.
+  std::uint32_t CommitField(const QString& text, std::uint32_t previous, bool zeroGuard,
+                            QString& normalised);
+
+  int currentIndex() const { return currentIndex_; }
+  bool unsaved() const { return unsaved_; }
+  const EntryModel& model() const { return model_; }
+  std::uint32_t fieldValue(const char* field) const { return model_.value(model_.field(field)); }
+  QString statusText(int panel) const { return status_->text(panel); }
+
+ protected:
+  void formActivate() override { SelectEntry(); }
+
+ private:
+  struct Bound {
+    const ControlRow* row;
+    int field;  // -1: none
+    NumberEdit* edit = nullptr;
+    UpDown* spinner = nullptr;
+    QCheckBox* box = nullptr;
+  };
+
+  void buildControl(const ControlRow& row, QWidget* parent);
+  void commitEdit(const Bound& b);
+  void commitFlag(const Bound& b);
+  void applyKind(int item);
+  void askAboutUnsaved();
+  void markNotSaved();
+
+  const EditorSpec& spec_;
+  EditorContext& context_;
+  EntryModel model_;
+  std::uint8_t currentIndex_ = 0;
+  bool unsaved_ = false;
+  StatusPanels* status_;
+  EntryList* list_;
+  QHash<QString, QWidget*> groups_;
+  std::vector<Bound> controls_;
+};
+
+}  // namespace kvn::ui

@@ -1,0 +1,109 @@
+#include "toolkit/form.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QStyleFactory>
+
+#include "toolkit/error_report.h"
+
+namespace kvn::ui {
+
+namespace {
+
+// Remembers which top-level window was active before the one being activated now. Qt activates a
+// window again when a modal box over it closes and when the program regains focus; neither counts
+// as an activation from another window of the program.
+class ActivationTracker : public QObject {
+ public:
+  static ActivationTracker& instance() {
+    static auto* tracker = [] {
+      auto* t = new ActivationTracker;
+      qApp->installEventFilter(t);
+      return t;
+    }();
+    return *tracker;
+  }
+
+  // Whether the activation being delivered now comes from another non-modal window of the program.
+  bool fromOtherWindow() const { return fromOtherWindow_; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow()) {
+        // The same window again means the program regained focus; a modal box that closed, or
+        // one already destroyed, hands the activation back to the window it covered.
+        fromOtherWindow_ =
+            w != current_ && current_ && !qobject_cast<const QDialog*>(current_.data());
+        current_ = w;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> current_;
+  bool fromOtherWindow_ = false;
+};
+
+}  // namespace
+
+Form::Form(const QString& objectName, const QString& caption, QSize client)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint) {
+  ActivationTracker::instance();
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  setFixedSize(client);
+}
+
+void Form::setDefaultButton(QPushButton* button) {
+  default_ = button;
+  button->setDefault(true);
+}
+
+void Form::showInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+bool Form::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) {
+    // The tracker's filter has already seen this activation.
+    if (ActivationTracker::instance().fromOtherWindow()) {
+      runGuarded([this] { formActivate(); });
+    }
+  }
+  return QWidget::event(e);
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+  // Edits, check boxes and lists leave Enter to their window; a focused button takes it itself.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && default_ &&
+      default_->isEnabled()) {
+    default_->click();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void applyLook() {
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // A narrow sans serif at 11 pixels keeps the captions within the fixed pixel layout.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+  // Group captions sit on the frame line, so that rows placed 16 pixels down clear them.
+  qApp->setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: 6px; padding: 0 2px; }"));
+}
+
+}  // namespace kvn::ui

@@ -1,0 +1,36 @@
+#pragma once
+// A top-level window with the behaviour our windows rely on: an activation handler that runs only
+// when the window becomes active from another window of the program, a default button pressed by
+// Enter anywhere in it, a fixed frame, and closing that only hides it.
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace kvn::ui {
+
+class Form : public QWidget {
+  Q_OBJECT
+ public:
+  Form(const QString& objectName, const QString& caption, QSize client);
+
+  void setDefaultButton(QPushButton* button);
+  // Shows the window modeless and brings it to the front.
+  void showInFront();
+
+ protected:
+  // Runs when the window becomes active from another window of the program: not on return from a
+  // modal box, nor when the program regains focus from another application.
+  virtual void formActivate() {}
+
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QPointer<QPushButton> default_;
+};
+
+// Applies the program's look (style, font) to the application once.
+void applyLook();
+
+}  // namespace kvn::ui

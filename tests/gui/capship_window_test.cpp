@@ -1,0 +1,232 @@
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "editors/record_editor.h"
+#include "gui_fixture.h"
+#include "toolkit/up_down.h"
+
+namespace kvn::test {
+
+namespace {
+
+std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
+  std::uint32_t words[64];
+  const auto& f = app.data().file(id);
+  f.readEntry(entry, std::span(words, f.spec().wordsPerEntry));
+  return words[word];
+}
+
+class CapShipWindowTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    startApplication();
+    w = &openEditor(UnitId::CapShips);
+  }
+  QString text(const char* edit) { return find<QLineEdit>(w, edit)->text(); }
+
+  ui::RecordEditor* w = nullptr;
+};
+
+TEST_F(CapShipWindowTest, FirstActivationShowsTheFirstShip) {
+  EXPECT_EQ(w->currentIndex(), 1);
+  EXPECT_EQ(find<QListWidget>(w, "CapShipList")->currentRow(), 0);
+  EXPECT_EQ(w->statusText(0), "Saved");
+  EXPECT_EQ(w->statusText(1), "001: Alder Picket");
+  EXPECT_FALSE(w->unsaved());
+  EXPECT_EQ(text("CostEdit").toUInt(), imageWord(app(), RuleFileId::CapShips, 1, 8));
+  EXPECT_EQ(text("SLasEdit").toUInt(), imageWord(app(), RuleFileId::CapShips, 1, 30));
+  EXPECT_EQ(text("TroopsEdit").toUInt(), imageWord(app(), RuleFileId::CapShips, 1, 48));
+}
+
+TEST_F(CapShipWindowTest, LeavingAnEditCommitsWhatWasTyped) {
+  typeInto(w, "HullEdit", "0010");
+  EXPECT_EQ(w->statusText(0), "Saved") << "nothing is committed while typing";
+  pressTab(w);
+  EXPECT_EQ(w->fieldValue("Hull"), 10u);
+  EXPECT_EQ(text("HullEdit"), "10");
+  EXPECT_TRUE(w->unsaved());
+  EXPECT_EQ(w->statusText(0), "NOT Saved !");
+}
+
+TEST_F(CapShipWindowTest, LeavingAnUnchangedEditShowsNotSavedButKeepsUnsaved) {
+  find<QLineEdit>(w, "SensorsEdit")->setFocus(Qt::MouseFocusReason);
+  pressTab(w);
+  EXPECT_EQ(w->statusText(0), "NOT Saved !");
+  EXPECT_FALSE(w->unsaved());
+}
+
+TEST_F(CapShipWindowTest, SwitchingAsksAboutTheEntryLeft) {
+  // No first: the modified flag then tells whether anything was stored.
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    clickItem(w, "CapShipList", 1);
+    const auto before = imageWord(app(), RuleFileId::CapShips, 1, 38);
+    typeInto(w, "HullEdit", QString::number(before + 1));
+    answerYesNo(yes);
+    clickItem(w, "CapShipList", 5);
+    ASSERT_EQ(modalTexts.size(), 1);
+    EXPECT_EQ(modalTexts.takeFirst(),
+              "The Data for \"001: Alder Picket\" has changed. Do you want to save it?");
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 1, 38), yes ? before + 1 : before);
+    EXPECT_EQ(app().data().file(RuleFileId::CapShips).modified(), yes);
+    EXPECT_EQ(w->currentIndex(), 5);
+    EXPECT_EQ(w->statusText(1), "005: Eskerby Frigate");
+    EXPECT_FALSE(w->unsaved());
+  }
+}
+
+TEST_F(CapShipWindowTest, RestoreReadsTheFileFromDiskAgain) {
+  const auto disk = diskBytes(RuleFileId::CapShips);
+  const auto hull = imageWord(app(), RuleFileId::CapShips, 1, 38);
+  // Stored changes to two ships, both lost by Restore.
+  typeInto(w, "HullEdit", QString::number(hull + 5));
+  pressTab(w);
+  QTest::mouseClick(find<QPushButton>(w, "Save"), Qt::LeftButton);
+  clickItem(w, "CapShipList", 2);
+  typeInto(w, "SensorsEdit", "3");
+  pressTab(w);
+  QTest::mouseClick(find<QPushButton>(w, "Save"), Qt::LeftButton);
+  clickItem(w, "CapShipList", 1);
+  EXPECT_EQ(text("HullEdit").toUInt(), hull + 5);
+
+  QTest::mouseClick(find<QPushButton>(w, "Restore"), Qt::LeftButton);
+  EXPECT_EQ(text("HullEdit").toUInt(), hull);
+  const auto image = app().data().file(RuleFileId::CapShips).image();
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), disk.begin()));
+  EXPECT_TRUE(app().data().file(RuleFileId::CapShips).modified()) << "Restore leaves the flag";
+}
+
+TEST_F(CapShipWindowTest, ZeroInCostOrMaintenanceIsRefused) {
+  for (const char* edit : {"CostEdit", "MaintenanceEdit"}) {
+    SCOPED_TRACE(edit);
+    const QString before = text(edit);
+    typeInto(w, edit, "0");
+    whenModal([this](QWidget* box) { clickButton(box, "CancelBtn"); });
+    pressTab(w);
+    ASSERT_EQ(modalTexts.size(), 1);
+    EXPECT_EQ(modalTexts.takeFirst(), "Warning !!! NEVER set Cost or Maintenance to Zero !");
+    EXPECT_EQ(text(edit), before);
+    EXPECT_EQ(w->statusText(0), "NOT Saved !");
+  }
+  EXPECT_EQ(w->fieldValue("Cost"), imageWord(app(), RuleFileId::CapShips, 1, 8));
+  EXPECT_EQ(w->fieldValue("Maintenance"), imageWord(app(), RuleFileId::CapShips, 1, 9));
+  // 0 is fine anywhere else.
+  typeInto(w, "AIValueEdit", "0");
+  pressTab(w);
+  EXPECT_EQ(w->fieldValue("AIValue"), 0u);
+  EXPECT_TRUE(modalTexts.isEmpty());
+}
+
+TEST_F(CapShipWindowTest, ClosingTheZeroWarningIsNoActivation) {
+  typeInto(w, "HullEdit", "123");
+  pressTab(w);
+  typeInto(w, "CostEdit", "0");
+  whenModal([](QWidget* box) { box->close(); });
+  pressTab(w);
+  QTest::qWait(20);
+  // Back from the box: no unsaved question, and the typed hull is still on screen.
+  EXPECT_EQ(modalTexts.size(), 1);
+  EXPECT_TRUE(w->unsaved());
+  EXPECT_EQ(text("HullEdit"), "123");
+}
+
+TEST_F(CapShipWindowTest, NegativeNumbersReachTheErrorReport) {
+  const auto hull = w->fieldValue("Hull");
+  typeInto(w, "HullEdit", "-1");
+  pressTab(w);
+  EXPECT_EQ(errors, QStringList{"Range check error."});
+  EXPECT_EQ(w->fieldValue("Hull"), hull);
+  EXPECT_EQ(text("HullEdit"), "-1") << "the rejected text stays";
+  EXPECT_FALSE(w->unsaved());
+  EXPECT_EQ(w->statusText(0), "Saved");
+}
+
+TEST_F(CapShipWindowTest, RejectedTextFallsBackToTheFieldsOwnValue) {
+  const auto maintenance = w->fieldValue("Maintenance");
+  typeInto(w, "MaintenanceEdit", "12 ");
+  pressTab(w);
+  EXPECT_EQ(text("MaintenanceEdit").toUInt(), maintenance);
+  EXPECT_EQ(w->fieldValue("Maintenance"), maintenance);
+}
+
+TEST_F(CapShipWindowTest, TypedLimitsBindTypingButNotTheSpinner) {
+  typeInto(w, "FTLasEdit", "123456");
+  EXPECT_EQ(text("FTLasEdit"), "1234");
+  typeInto(w, "CostEdit", "6000000");
+  EXPECT_EQ(text("CostEdit"), "60000");
+
+  typeInto(w, "FTLasEdit", "9999");
+  auto* spinner = find<ui::UpDown>(w, "FTLasControl");
+  spinner->step(+1);
+  EXPECT_EQ(text("FTLasEdit"), "10000");
+  EXPECT_EQ(w->fieldValue("FTLas"), 10000u);
+  spinner->step(+1);
+  EXPECT_EQ(text("FTLasEdit"), "10000") << "no step past the maximum";
+
+  // Typed values above the spinner's maximum are accepted.
+  typeInto(w, "CostEdit", "600");
+  pressTab(w);
+  EXPECT_EQ(w->fieldValue("Cost"), 600u);
+  find<ui::UpDown>(w, "CostControl")->step(-1);
+  EXPECT_EQ(text("CostEdit"), "499") << "the spinner steps from within its limits";
+}
+
+TEST_F(CapShipWindowTest, ArrowKeysStepTheSpinner) {
+  typeInto(w, "SensorsEdit", "41");
+  QTest::keyClick(find<QLineEdit>(w, "SensorsEdit"), Qt::Key_Up);
+  EXPECT_EQ(text("SensorsEdit"), "42");
+  EXPECT_EQ(w->fieldValue("Sensors"), 42u);
+  QTest::keyClick(find<QLineEdit>(w, "SensorsEdit"), Qt::Key_Down);
+  EXPECT_EQ(w->fieldValue("Sensors"), 41u);
+}
+
+TEST_F(CapShipWindowTest, EnterSavesWithoutCommittingTheEditBeingTyped) {
+  const auto hull = w->fieldValue("Hull");
+  typeInto(w, "HullEdit", QString::number(hull + 7));
+  QTest::keyClick(find<QLineEdit>(w, "HullEdit"), Qt::Key_Return);
+  EXPECT_TRUE(app().data().file(RuleFileId::CapShips).modified());
+  EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 1, 38), hull);
+  EXPECT_EQ(w->statusText(0), "Saved");
+  pressTab(w);
+  EXPECT_EQ(w->statusText(0), "NOT Saved !");
+  EXPECT_TRUE(w->unsaved());
+}
+
+TEST_F(CapShipWindowTest, GravityWellIsStoredAsAPairOfWords) {
+  auto* box = find<QCheckBox>(w, "GravWellBox");
+  for (bool on : {true, false}) {
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(w->unsaved());
+    QTest::mouseClick(find<QPushButton>(w, "Save"), Qt::LeftButton);
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 1, 41), on ? 4u : 0u);
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 1, 42), on ? 100u : 0u);
+  }
+}
+
+TEST_F(CapShipWindowTest, ActivationReloadsTheSelectedEntry) {
+  const QString sensors = text("SensorsEdit");
+  typeInto(w, "SensorsEdit", "99999");
+  activate(&app().mainWindow());
+  activate(w);
+  EXPECT_EQ(text("SensorsEdit"), sensors);
+  EXPECT_TRUE(modalTexts.isEmpty());
+}
+
+TEST_F(CapShipWindowTest, CloseAsksAndTheStateSurvives) {
+  clickItem(w, "CapShipList", 3);
+  typeInto(w, "HullEdit", "4321");
+  pressTab(w);
+  answerYesNo(true);
+  QTest::mouseClick(find<QPushButton>(w, "CloseBtn"), Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 3, 38), 4321u);
+  openEditor(UnitId::CapShips);
+  EXPECT_EQ(modalTexts.size(), 1) << "the next activation asks nothing";
+  EXPECT_EQ(w->currentIndex(), 3);
+  EXPECT_EQ(text("HullEdit"), "4321");
+}
+
+}  // namespace
+
+}  // namespace kvn::test

@@ -1,0 +1,114 @@
+#include "gui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <fstream>
+
+namespace kvn::test {
+
+void GuiTest::SetUp() {
+  prefix_ = dir_.path() / "prefix";
+  gdata_ = demo::writeDemoPrefix(prefix_, {});
+  ui::setErrorPresenter([this](const QString& text) { errors << text; });
+}
+
+void GuiTest::TearDown() {
+  for (auto& t : pendingAnswers_) {
+    if (t && t->isActive()) ADD_FAILURE() << "a modal box was expected but never came";
+    delete t;
+  }
+  app_.reset();
+  ui::setErrorPresenter({});
+  QApplication::processEvents();
+}
+
+void GuiTest::startApplication() { app_ = std::make_unique<ui::Application>(prefix_); }
+
+std::vector<std::uint8_t> GuiTest::diskBytes(RuleFileId id) const {
+  std::ifstream in(gdata_ / specOf(id).name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void GuiTest::writeDiskBytes(RuleFileId id, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(gdata_ / specOf(id).name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void GuiTest::activate(QWidget* w) {
+  w->show();
+  w->raise();
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << w->objectName().toStdString();
+}
+
+void GuiTest::chooseMenu(const char* actionName) {
+  auto* action = app().mainWindow().findChild<QAction*>(actionName);
+  ASSERT_NE(action, nullptr) << actionName;
+  ASSERT_TRUE(action->isEnabled()) << actionName;
+  action->trigger();
+}
+
+ui::RecordEditor& GuiTest::openEditor(UnitId unit) {
+  if (!app().mainWindow().isVisible()) activate(&app().mainWindow());
+  auto* editor = app().editor(unit);
+  EXPECT_NE(editor, nullptr);
+  const char* items[] = {"CapShips", "Fighters", "Troops", "SpecOps", "Majors", "Structures"};
+  chooseMenu(items[static_cast<int>(unit)]);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+  return *editor;
+}
+
+void GuiTest::settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void GuiTest::typeInto(QWidget* window, const char* name, const QString& text) {
+  settle();
+  auto* edit = find<QLineEdit>(window, name);
+  edit->setFocus(Qt::MouseFocusReason);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+void GuiTest::pressTab(QWidget* window) {
+  settle();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+}
+
+void GuiTest::clickItem(QWidget* window, const char* name, int item) {
+  settle();
+  auto* list = find<QListWidget>(window, name);
+  const QRect r = list->visualItemRect(list->item(item - 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void GuiTest::whenModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  pendingAnswers_.emplace_back(timer);
+  QObject::connect(timer, &QTimer::timeout, [this, timer, answer] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible()) return;
+    timer->stop();
+    QStringList texts;
+    for (auto* label : box->findChildren<QLabel*>()) texts << label->text();
+    modalTexts << texts.join(' ');
+    answer(box);
+  });
+  timer->start();
+}
+
+void GuiTest::answerYesNo(bool yes) {
+  whenModal([this, yes](QWidget* box) { clickButton(box, yes ? "OKBtn" : "CancelBtn"); });
+}
+
+void GuiTest::clickButton(QWidget* box, const char* name) {
+  auto* b = box->findChild<QPushButton*>(name);
+  ASSERT_NE(b, nullptr) << name;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace kvn::test

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "toolkit/form.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  kvn::ui::applyLook();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

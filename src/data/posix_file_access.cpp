@@ -14,25 +14,33 @@ namespace {
 
 int windowsCode(int err) {
   switch (err) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: return 3;
+    case ELOOP:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EISDIR: return 5;
+    case EISDIR:
+      return 5;
     case ENOSPC:
-    case EDQUOT: return 101;
-    default: return err;
+    case EDQUOT:
+      return 101;
+    default:
+      return err;
   }
 }
 
-[[noreturn]] void fail(int err) { throw IoError(windowsCode(err)); }
+[[noreturn]] void fail(int err) {
+  throw IoError(windowsCode(err));
+}
 
 // Root may write to any file, but a file nobody may write is one the user marked read-only, and
 // the program must not change it.
@@ -53,7 +61,8 @@ ssize_t retryOnSignal(Call call) {
 
 FileAccess::Handle PosixFileAccess::open(const std::string& path) {
   const std::string host = paths_.toHost(path).string();
-  const int fd = static_cast<int>(retryOnSignal([&] { return ::open(host.c_str(), O_RDWR | O_CLOEXEC); }));
+  const int fd =
+      static_cast<int>(retryOnSignal([&] { return ::open(host.c_str(), O_RDWR | O_CLOEXEC); }));
   if (fd < 0) fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

@@ -1,0 +1,222 @@
+#include "data/wine_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace kvn {
+namespace {
+
+using test::TempDir;
+using Type = RegistryValue::Type;
+
+constexpr const char* kKey = "\\SOFTWARE\\Maker\\Game";
+
+const std::string kWin32 = R"(WINE REGISTRY Version 2
+;; All keys relative to \\Machine
+
+#arch=win32
+
+[Software\\Maker\\Game] 1700000000
+#time=1da1747c66d0000
+"DataLocation"="C:\\Games\\Game\\"
+"Version"=dword:00000001
+)";
+
+const std::string kExpand = R"(WINE REGISTRY Version 2
+
+[Software\\Maker\\Game] 1700000000
+"DataLocation"=str(2):"%SystemDrive%\\Games\\Game\\"
+)";
+
+const std::string kWrongType = R"(WINE REGISTRY Version 2
+
+[Software\\Maker\\Game] 1700000000
+"DataLocation"=dword:00000001
+)";
+
+const std::string kWin64 = R"(WINE REGISTRY Version 2
+;; All keys relative to REGISTRY\\Machine
+
+#arch=win64
+
+[Software\\Maker\\Game] 1700000000
+"DataLocation"="C:\\Wrong\\"
+
+[Software\\Wow6432Node\\maker\\GAME] 1700000000
+"Blob"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\
+  16,17,18,19,1a,1b,1c,1d
+"datalocation"="C:\\Spiele\\\x00dcber Spiel\\"
+"Smile"="\xd83d\xde00"
+)";
+
+// One key with the value forms and escapes that the samples above leave out.
+const std::string kForms =
+    "WINE REGISTRY Version 2\n\n[Software\\\\Maker\\\\Game]\n"
+    R"(
+#class="Something"
+;"Commented"="no"
+  "Indented"="yes"
+"Spaced"   =   "yes"
+@="default"
+"Escapes"="\x41BC|\x41|\101|\"|\\|\t|\q"
+"Raw"="Über"
+"Nul"="abc\0def"
+"Empty"=""
+"EmptyStr"=str:""
+"Str"=str:"text"
+"Multi"=str(7):"a\0b\0"
+"Binary"=hex:01,02
+"Broken"="no end
+"After"="still read"
+"Hex2"=hex(2):25,00,53,00,\
+    79,00,25,00,00,00
+"Hex1"=hex(1):dc,00,62,00,3d,d8,00,de,00,00,42,00
+"HexNone"=hex(0):
+)";
+
+std::string withCrlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+RegistryValue str(std::string text) {
+  return {Type::String, std::move(text)};
+}
+RegistryValue expand(std::string text) {
+  return {Type::ExpandString, std::move(text)};
+}
+RegistryValue other() {
+  return {Type::Other, {}};
+}
+
+struct Case {
+  const char* label;
+  std::string file;
+  std::string key;
+  std::string name;
+  std::optional<RegistryValue> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class WineRegistryCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WineRegistryCases, FindsValue) {
+  const Case& c = GetParam();
+  TempDir prefix;
+  prefix.write("system.reg", c.file);
+  const std::optional<RegistryValue> got = WineRegistry(prefix.path()).machineValue(c.key, c.name);
+  ASSERT_EQ(got.has_value(), c.expected.has_value());
+  if (got) {
+    EXPECT_EQ(got->type, c.expected->type);
+    EXPECT_EQ(got->text, c.expected->text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, WineRegistryCases,
+    ::testing::Values(
+        Case{"Win32String", kWin32, kKey, "DataLocation", str("C:\\Games\\Game\\")},
+        Case{"ValueNameIgnoresCase", kWin32, kKey, "DATALOCATION", str("C:\\Games\\Game\\")},
+        Case{"DwordIsOther", kWin32, kKey, "Version", other()},
+        Case{"MissingValue", kWin32, kKey, "Nothing", std::nullopt},
+        Case{"MissingKey", kWin32, "\\Software\\Maker\\Other", "DataLocation", std::nullopt},
+        Case{"ParentKeyHoldsNoValue", kWin32, "\\Software\\Maker", "DataLocation", std::nullopt},
+        Case{"KeyWithoutLeadingBackslash", kWin32, "Software\\Maker\\Game", "DataLocation",
+             str("C:\\Games\\Game\\")},
+        Case{"ExpandStringStaysUnexpanded", kExpand, kKey, "DataLocation",
+             expand("%SystemDrive%\\Games\\Game\\")},
+        Case{"WrongType", kWrongType, kKey, "DataLocation", other()},
+        Case{"Win64PrefersWow6432Node", kWin64, kKey, "DataLocation",
+             str("C:\\Spiele\\\xC3\x9C"
+                 "ber Spiel\\")},
+        Case{"SurrogatePair", kWin64, kKey, "Smile", str("\xF0\x9F\x98\x80")},
+        Case{"ContinuedHexIsOther", kWin64, kKey, "Blob", other()},
+        Case{"Win64FallsBackToPlainKey",
+             "WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Maker\\\\Game]\n\"A\"=\"plain\"\n",
+             kKey, "A", str("plain")},
+        Case{"Win64ValueMissingInWowUsesPlain",
+             "WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Wow6432Node\\\\Maker\\\\Game]\n"
+             "\"B\"=\"wow\"\n[Software\\\\Maker\\\\Game]\n\"A\"=\"plain\"\n",
+             kKey, "A", str("plain")},
+        Case{"Win32IgnoresWow6432Node",
+             "WINE REGISTRY Version 2\n#arch=win32\n[Software\\\\Wow6432Node\\\\Maker\\\\Game]\n"
+             "\"A\"=\"wow\"\n[Software\\\\Maker\\\\Game]\n\"A\"=\"plain\"\n",
+             kKey, "A", str("plain")},
+        Case{"NoArchIgnoresWow6432Node",
+             "WINE REGISTRY Version 2\n[Software\\\\Wow6432Node\\\\Maker\\\\Game]\n\"A\"=\"wow\"\n",
+             kKey, "A", std::nullopt},
+        Case{"MergedKeyLaterValueWins",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game] 1\n\"A\"=\"first\"\n"
+             "\"B\"=\"kept\"\n[Software\\\\Other] 1\n\"A\"=\"elsewhere\"\n"
+             "[software\\\\maker\\\\game] 2\n\"a\"=\"second\"\n",
+             kKey, "A", str("second")},
+        Case{"MergedKeyKeepsEarlierValues",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game] 1\n\"B\"=\"kept\"\n"
+             "[Software\\\\Maker\\\\Game] 2\n\"A\"=\"second\"\n",
+             kKey, "B", str("kept")},
+        Case{"EscapedBracketsInKey",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Ga\\[me\\]] 1\n\"A\"=\"x\"\n",
+             "\\Software\\Maker\\Ga[me]", "A", str("x")},
+        Case{"BadHeader", "WINE REGISTRY Version 1\n" + kWin32.substr(24), kKey, "DataLocation",
+             std::nullopt},
+        Case{"ByteOrderMark", "\xEF\xBB\xBF" + kWin32, kKey, "DataLocation", std::nullopt},
+        Case{"HeaderWithTrailingBlank", "WINE REGISTRY Version 2 \n" + kWin32.substr(24), kKey,
+             "DataLocation", std::nullopt},
+        Case{"EmptyFile", "", kKey, "DataLocation", std::nullopt},
+        Case{"Crlf", withCrlf(kWin32), kKey, "DataLocation", str("C:\\Games\\Game\\")},
+        Case{"CrlfWin64", withCrlf(kWin64), kKey, "DataLocation",
+             str("C:\\Spiele\\\xC3\x9C"
+                 "ber Spiel\\")},
+        Case{"DefaultValue", kForms, kKey, "", str("default")},
+        Case{"CommentLine", kForms, kKey, "Commented", std::nullopt},
+        Case{"IndentedLine", kForms, kKey, "Indented", str("yes")},
+        Case{"BlanksAroundEquals", kForms, kKey, "Spaced", str("yes")},
+        Case{"Escapes", kForms, kKey, "Escapes", str("\xE4\x86\xBC|A|A|\"|\\|\t|q")},
+        Case{"RawUtf8", kForms, kKey, "Raw",
+             str("\xC3\x9C"
+                 "ber")},
+        Case{"CutAtNul", kForms, kKey, "Nul", str("abc")},
+        Case{"EmptyString", kForms, kKey, "Empty", str("")},
+        Case{"EmptyStrForm", kForms, kKey, "EmptyStr", str("")},
+        Case{"StrForm", kForms, kKey, "Str", str("text")},
+        Case{"MultiStringIsOther", kForms, kKey, "Multi", other()},
+        Case{"BinaryIsOther", kForms, kKey, "Binary", other()},
+        Case{"UnterminatedString", kForms, kKey, "Broken", std::nullopt},
+        Case{"LineAfterBrokenLine", kForms, kKey, "After", str("still read")},
+        Case{"ContinuedHex2", kForms, kKey, "Hex2", expand("%Sy%")},
+        Case{"Hex1Utf16", kForms, kKey, "Hex1",
+             str("\xC3\x9C"
+                 "b\xF0\x9F\x98\x80")},
+        Case{"HexNoneIsOther", kForms, kKey, "HexNone", other()}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+TEST(WineRegistry, MissingFileOrPrefixGivesNothing) {
+  TempDir prefix;
+  EXPECT_FALSE(WineRegistry(prefix.path()).machineValue(kKey, "DataLocation"));
+  EXPECT_FALSE(WineRegistry(prefix.path() / "absent").machineValue(kKey, "DataLocation"));
+  EXPECT_FALSE(WineRegistry({}).machineValue(kKey, "DataLocation"));
+}
+
+TEST(WineRegistry, ReadsTheFileAgainAtEachLookup) {
+  TempDir prefix;
+  const WineRegistry registry(prefix.path());
+  prefix.write("system.reg", kWin32);
+  ASSERT_EQ(registry.machineValue(kKey, "DataLocation").value().text, "C:\\Games\\Game\\");
+  prefix.write("system.reg", kExpand);
+  EXPECT_EQ(registry.machineValue(kKey, "DataLocation").value().text,
+            "%SystemDrive%\\Games\\Game\\");
+}
+
+}  // namespace
+}  // namespace kvn

@@ -25,7 +25,9 @@ QPixmap draw16(const Draw& body) {
   return pm;
 }
 
-QPolygonF poly(std::initializer_list<QPointF> points) { return QPolygonF(QList<QPointF>(points)); }
+QPolygonF poly(std::initializer_list<QPointF> points) {
+  return QPolygonF(QList<QPointF>(points));
+}
 
 const std::array<Draw, kMenuPictureCount>& drawings() {
   static const std::array<Draw, kMenuPictureCount> all{{

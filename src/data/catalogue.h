@@ -44,6 +44,8 @@ inline constexpr std::array<RuleFileSpec, kRuleFileCount> kCatalogue{{
     {RuleFileId::ProFacilities, "profacsd.dat", 2, 14},
 }};
 
-constexpr const RuleFileSpec& specOf(RuleFileId id) { return kCatalogue[static_cast<int>(id)]; }
+constexpr const RuleFileSpec& specOf(RuleFileId id) {
+  return kCatalogue[static_cast<int>(id)];
+}
 
 }  // namespace kvn

@@ -8,14 +8,20 @@ namespace kvn {
 
 namespace {
 
-constexpr FieldRow num(std::string_view name, int word) { return {name, FieldKind::Number, word}; }
-constexpr FieldRow flag(std::string_view name, int word) { return {name, FieldKind::Flag, word}; }
-constexpr FieldRow none(std::string_view name) { return {name, FieldKind::NoWord}; }
+constexpr FieldRow num(std::string_view name, int word) {
+  return {name, FieldKind::Number, word};
+}
+constexpr FieldRow flag(std::string_view name, int word) {
+  return {name, FieldKind::Flag, word};
+}
+constexpr FieldRow none(std::string_view name) {
+  return {name, FieldKind::NoWord};
+}
 
 // Words 0, 10 and 11 are not interpreted but travel through the view fields unchanged.
-#define KVN_COMMON_HEAD                                                                  \
-  num("Word0", 0), flag("Rebel", 6), flag("Imperial", 7), num("Cost", 8),                \
-      num("Maintenance", 9), num("Word10", 10), num("Word11", 11)
+#define KVN_COMMON_HEAD                                                                          \
+  num("Word0", 0), flag("Rebel", 6), flag("Imperial", 7), num("Cost", 8), num("Maintenance", 9), \
+      num("Word10", 10), num("Word11", 11)
 
 constexpr FieldRow kCapShipRows[] = {
     KVN_COMMON_HEAD,
@@ -67,48 +73,26 @@ constexpr FieldRow kFighterRows[] = {
 };
 
 constexpr FieldRow kTroopRows[] = {
-    KVN_COMMON_HEAD, num("AIValue", 12), num("Sensors", 13),
+    KVN_COMMON_HEAD,   num("AIValue", 12), num("Sensors", 13),
     num("Attack", 15), num("Defense", 16), num("BombStr", 14),
 };
 
 // Words 12 and 13 belong to no field and are carried.
 constexpr FieldRow kSpecOpsRows[] = {
-    KVN_COMMON_HEAD,   num("Espionage", 14),  num("EspMod", 15),  num("Combat", 22),
+    KVN_COMMON_HEAD,    num("Espionage", 14),  num("EspMod", 15),  num("Combat", 22),
     num("CombMod", 23), num("Leadership", 24), num("LeadMod", 25),
 };
 
 // Words 0 to 5, 10 and 11 of a character have no view field and are carried.
 constexpr FieldRow kCharacterRows[] = {
-    num("Cost", 8),
-    num("Maintenance", 9),
-    none("AIValue"),
-    num("Diplo", 12),
-    num("DiploMod", 13),
-    num("Espionage", 14),
-    num("EspMod", 15),
-    num("ShipRes", 16),
-    num("ShipMod", 17),
-    num("TroopRes", 18),
-    num("TroopMod", 19),
-    num("FacilityRes", 20),
-    num("FacilityMod", 21),
-    num("Combat", 22),
-    num("CombMod", 23),
-    num("Leadership", 24),
-    num("LeadMod", 25),
-    num("Health", 26),
-    num("HPMod", 27),
-    num("ForceProp", 28),
-    num("ForceStr", 30),
-    num("ForceMod", 31),
-    flag("Rebel", 6),
-    flag("Imperial", 7),
-    flag("Admiral", 32),
-    flag("General", 34),
-    flag("Commander", 33),
-    flag("StartValue", 35),
-    flag("JediStart", 29),
-    flag("Sensei", 36),
+    num("Cost", 8),         num("Maintenance", 9), none("AIValue"),       num("Diplo", 12),
+    num("DiploMod", 13),    num("Espionage", 14),  num("EspMod", 15),     num("ShipRes", 16),
+    num("ShipMod", 17),     num("TroopRes", 18),   num("TroopMod", 19),   num("FacilityRes", 20),
+    num("FacilityMod", 21), num("Combat", 22),     num("CombMod", 23),    num("Leadership", 24),
+    num("LeadMod", 25),     num("Health", 26),     num("HPMod", 27),      num("ForceProp", 28),
+    num("ForceStr", 30),    num("ForceMod", 31),   flag("Rebel", 6),      flag("Imperial", 7),
+    flag("Admiral", 32),    flag("General", 34),   flag("Commander", 33), flag("StartValue", 35),
+    flag("JediStart", 29),  flag("Sensei", 36),
 };
 
 // Word 13 is production in manufacturing and production facilities, AAA strength in defense

@@ -42,8 +42,9 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     if (magnitude > (kLimit - d) / base) return std::nullopt;
     magnitude = magnitude * base + d;
   }
-  if (negative) return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
-                                           : -static_cast<std::int64_t>(magnitude);
+  if (negative)
+    return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
+                               : -static_cast<std::int64_t>(magnitude);
   if (magnitude == kLimit) return std::nullopt;
   return static_cast<std::int64_t>(magnitude);
 }

@@ -67,11 +67,11 @@ void RuleFile::writeEntry(int n, std::span<const std::uint32_t> words) {
 }
 
 RuleDataSet::RuleDataSet(const Registry& registry, FileAccess& files)
-    : registry_(registry),
-      io_(files),
-      files_{RuleFile(kCatalogue[0]), RuleFile(kCatalogue[1]), RuleFile(kCatalogue[2]),
-             RuleFile(kCatalogue[3]), RuleFile(kCatalogue[4]), RuleFile(kCatalogue[5]),
-             RuleFile(kCatalogue[6]), RuleFile(kCatalogue[7]), RuleFile(kCatalogue[8])} {}
+    : registry_(registry), io_(files), files_{RuleFile(kCatalogue[0]), RuleFile(kCatalogue[1]),
+                                              RuleFile(kCatalogue[2]), RuleFile(kCatalogue[3]),
+                                              RuleFile(kCatalogue[4]), RuleFile(kCatalogue[5]),
+                                              RuleFile(kCatalogue[6]), RuleFile(kCatalogue[7]),
+                                              RuleFile(kCatalogue[8])} {}
 
 std::string RuleDataSet::LocateDataFolder() const {
   std::string folder;

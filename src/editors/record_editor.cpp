@@ -3,11 +3,11 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "app/pictures.h"
 #include "data/errors.h"
 #include "data/number_parse.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
-#include "app/pictures.h"
 #include "toolkit/error_report.h"
 
 namespace kvn::ui {
@@ -32,7 +32,8 @@ RecordEditor::RecordEditor(const EditorSpec& spec, EditorContext& context)
   list_ = new EntryList(this, spec.listName);
   list_->setGeometry(0, 19, 150, spec.client.height() - 19);
   const auto& unit = model_.unit();
-  for (int i = 1; i <= unit.itemCount(); ++i) list_->addEntry(QString::fromStdString(unit.listText(i)));
+  for (int i = 1; i <= unit.itemCount(); ++i)
+    list_->addEntry(QString::fromStdString(unit.listText(i)));
   connect(list_, &EntryList::entryClicked, this, guarded([this] { SelectEntry(); }));
 
   for (const auto& g : spec.groups) {
@@ -107,7 +108,8 @@ void RecordEditor::buildControl(const ControlRow& row, QWidget* parent) {
 void RecordEditor::askAboutUnsaved() {
   if (!unsaved_) return;
   const QString item = list_->item(currentIndex_ - 1)->text();
-  if (context_.yesNo->AskYesNo("The Data for \"" + item + "\" has changed. Do you want to save it?")) {
+  if (context_.yesNo->AskYesNo("The Data for \"" + item +
+                               "\" has changed. Do you want to save it?")) {
     StoreEntry(currentIndex_);
   }
   unsaved_ = false;
@@ -171,8 +173,8 @@ void RecordEditor::CloseEditor() {
   hide();
 }
 
-std::uint32_t RecordEditor::CommitField(const QString& text, std::uint32_t previous,
-                                        bool zeroGuard, QString& normalised) {
+std::uint32_t RecordEditor::CommitField(const QString& text, std::uint32_t previous, bool zeroGuard,
+                                        QString& normalised) {
   std::uint32_t v = kvn::fieldValue(text.toStdString(), previous);
   if (zeroGuard && v == 0) {
     context_.zeroWarning->ShowZeroWarning();
@@ -197,7 +199,9 @@ void RecordEditor::commitFlag(const Bound& b) {
   markNotSaved();
 }
 
-void RecordEditor::markNotSaved() { status_->setText(0, kNotSaved); }
+void RecordEditor::markNotSaved() {
+  status_->setText(0, kNotSaved);
+}
 
 void RecordEditor::applyKind(int item) {
   const int kind = spec_.kinds->kindOf(item);

@@ -33,7 +33,9 @@ void reportError(const QString& message) {
   execModal(box);
 }
 
-void setErrorPresenter(std::function<void(const QString&)> p) { presenter() = std::move(p); }
+void setErrorPresenter(std::function<void(const QString&)> p) {
+  presenter() = std::move(p);
+}
 
 void runGuarded(const std::function<void()>& handler) {
   try {

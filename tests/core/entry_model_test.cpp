@@ -167,7 +167,8 @@ TEST(EntryModel, StoringMarksOnlyTheFileWritten) {
     kvn::test::MemoryData mem;
     mem.randomise(9);
     std::vector<std::vector<std::uint8_t>> before;
-    for (const auto& spec : kvn::kCatalogue) before.push_back(copyOf(mem.data.file(spec.id).image()));
+    for (const auto& spec : kvn::kCatalogue)
+      before.push_back(copyOf(mem.data.file(spec.id).image()));
     kvn::EntryModel model(mem.data, kvn::unitOf(c.unit));
     model.LoadEntry(c.item);
     model.StoreEntry(c.item);

@@ -24,7 +24,9 @@ void GuiTest::TearDown() {
   QApplication::processEvents();
 }
 
-void GuiTest::startApplication() { app_ = std::make_unique<ui::Application>(prefix_); }
+void GuiTest::startApplication() {
+  app_ = std::make_unique<ui::Application>(prefix_);
+}
 
 std::vector<std::uint8_t> GuiTest::diskBytes(RuleFileId id) const {
   std::ifstream in(gdata_ / specOf(id).name, std::ios::binary);
@@ -33,7 +35,8 @@ std::vector<std::uint8_t> GuiTest::diskBytes(RuleFileId id) const {
 
 void GuiTest::writeDiskBytes(RuleFileId id, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(gdata_ / specOf(id).name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void GuiTest::activate(QWidget* w) {

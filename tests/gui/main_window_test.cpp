@@ -171,11 +171,13 @@ TEST_F(MainWindowTest, TheErrorBoxShowsTheMessageWithItsFullStop) {
 }
 
 TEST(ErrorReport, FullStopOnlyAfterCharactersThatSortAfterIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"File not found", "File not found."}, {"I/O error 13", "I/O error 13."},
-      {"Done.", "Done."},                    {"(see above)", "(see above)"},
-      {"a-", "a-"},                          {"a/", "a/."},
-      {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"File not found", "File not found."},
+                                                       {"I/O error 13", "I/O error 13."},
+                                                       {"Done.", "Done."},
+                                                       {"(see above)", "(see above)"},
+                                                       {"a-", "a-"},
+                                                       {"a/", "a/."},
+                                                       {"", ""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(ui::withFullStop(in), out) << in;
 }
 

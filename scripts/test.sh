@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything twice, plainly in build/ and with AddressSanitizer and UBSan in build-asan/,
+# and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+# The editor's sources come after the core; until its entry point exists, build the core alone.
+# Passed both ways because the choice is cached in an existing build folder.
+if [ -f src/main.cpp ]; then gui=ON; else gui=OFF; fi
+
+build_and_test() {
+  local dir=$1
+  shift
+  local generator=()
+  # A folder configured earlier keeps its generator; naming another one would make cmake fail.
+  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI="$gui" "$@"
+  cmake --build "$dir" -j"$(nproc)"
+  ctest --test-dir "$dir" --output-on-failure
+}
+
+build_and_test build -DKVN_SANITIZE=OFF
+# Leak detection stays on: the GUI tests on the offscreen platform got no leak reports from Qt or
+# fontconfig here. Should system libraries ever fail this build with leak reports,
+# ASAN_OPTIONS=detect_leaks=0 for this build alone is the remedy.
+build_and_test build-asan -DKVN_SANITIZE=ON

@@ -21,7 +21,7 @@ constexpr std::array kCapShipNames{
     "Pebblestone Cutter"sv,   "Quarrybank Tug"sv,         "Rushmere Transport"sv,
     "Saltmarsh Raider"sv,     "Thistledown Scout"sv,      "Upwell Bastion"sv,
     "Vetchley Sentinel"sv,    "Wrenfield Battleship"sv,   "Yarrowby Dreadnought"sv,
-    "Ambergate Command Ship"sv, "Brackenridge Interdictor"sv, "Coldharbour Assault Ship"sv,
+    "Ambergate Warden"sv, "Brackenridge Interdictor"sv, "Coldharbour Lander"sv,
     "Dunstall Heavy Cruiser"sv, "Elmstead Star Tender"sv, "Fernhill Flagship"sv,
 };
 

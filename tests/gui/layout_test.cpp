@@ -1,0 +1,93 @@
+// What the user sees: in every editor window each caption fits its control and no two controls
+// overlap.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "editors/record_editor.h"
+#include "gui_fixture.h"
+
+namespace kvn::test {
+
+namespace {
+
+QString describe(const QWidget* w) {
+  return w->objectName() +
+         QString(" (%1,%2 %3x%4)").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+}
+
+// The caption of a group box sits on its top frame line, from its left padding on.
+QRect titleRect(const QGroupBox* g) {
+  const auto fm = g->fontMetrics();
+  return {6, 0, fm.horizontalAdvance(QString(g->title()).remove('&')) + 4, fm.height()};
+}
+
+void checkChildren(const QWidget* parent) {
+  QList<const QWidget*> kids;
+  for (auto* o : parent->children()) {
+    auto* w = qobject_cast<const QWidget*>(o);
+    if (!w || w->isWindow() || w->objectName().isEmpty()) continue;
+    kids << w;
+  }
+  const auto* group = qobject_cast<const QGroupBox*>(parent);
+  for (const auto* w : kids) {
+    EXPECT_TRUE(parent->rect().contains(w->geometry()))
+        << describe(w).toStdString() << " leaves " << parent->objectName().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      EXPECT_LE(label->sizeHint().width(), label->width()) << describe(w).toStdString();
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(w)) {
+      EXPECT_LE(box->sizeHint().width(), box->width())
+          << "caption cut: " << describe(w).toStdString();
+    }
+    if (group) {
+      EXPECT_FALSE(titleRect(group).intersects(w->geometry()))
+          << describe(w).toStdString() << " covers the caption of "
+          << group->objectName().toStdString();
+    }
+  }
+  // Neighbouring frames and boxes of the fixed layout share their edge line.
+  const auto overlaps = [](const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.width() > 1 && common.height() > 1;
+  };
+  for (int i = 0; i < kids.size(); ++i) {
+    for (int j = i + 1; j < kids.size(); ++j) {
+      EXPECT_FALSE(overlaps(kids[i]->geometry(), kids[j]->geometry()))
+          << describe(kids[i]).toStdString() << " overlaps " << describe(kids[j]).toStdString();
+    }
+  }
+  if (group) {
+    EXPECT_LE(titleRect(group).right(), group->width() - 4)
+        << "caption of " << group->objectName().toStdString();
+  }
+}
+
+class LayoutTest : public GuiTest {};
+
+TEST_F(LayoutTest, CaptionsFitAndNothingOverlaps) {
+  startApplication();
+  for (auto unit : allUnits()) {
+    auto* w = app().editor(unit);
+    if (!w) continue;
+    SCOPED_TRACE(w->objectName().toStdString());
+    openEditor(unit);
+    checkChildren(w);
+    for (const auto* g : w->findChildren<QGroupBox*>()) checkChildren(g);
+
+    auto* list = w->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const int room = list->viewport()->width() - 4;
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()), room)
+          << list->item(i)->text().toStdString() << " is cut off";
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace kvn::test

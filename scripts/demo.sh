@@ -6,11 +6,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-if [ ! -f src/main.cpp ]; then
-  echo "The editor's sources are not there yet (src/main.cpp); nothing to start." >&2
-  exit 1
-fi
-
 generator=()
 [ -f build/CMakeCache.txt ] || generator=(-G Ninja)
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON

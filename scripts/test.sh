@@ -6,17 +6,13 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
-# The editor's sources come after the core; until its entry point exists, build the core alone.
-# Passed both ways because the choice is cached in an existing build folder.
-if [ -f src/main.cpp ]; then gui=ON; else gui=OFF; fi
-
 build_and_test() {
   local dir=$1
   shift
   local generator=()
   # A folder configured earlier keeps its generator; naming another one would make cmake fail.
   [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI="$gui" "$@"
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON "$@"
   cmake --build "$dir" -j"$(nproc)"
   ctest --test-dir "$dir" --output-on-failure
 }

@@ -56,7 +56,9 @@ RecordEditor::RecordEditor(const EditorSpec& spec, EditorContext& context)
     const char* caption;
     void (RecordEditor::*run)();
   } buttons[] = {{"Save", "Save", &RecordEditor::StoreCurrent},
-                 {"Restore", "Restore", &RecordEditor::RestoreEntry},
+                 {"Restore", "Restore",
+                  spec.restore == RestoreMode::FromDisk ? &RecordEditor::RestoreFromDisk
+                                                        : &RecordEditor::RevertEntry},
                  {"CloseBtn", "Close", &RecordEditor::CloseEditor}};
   int top = spec.saveTop;
   for (const auto& b : buttons) {
@@ -159,10 +161,12 @@ void RecordEditor::StoreCurrent() {
   status_->setText(0, kSaved);
 }
 
-void RecordEditor::RestoreEntry() {
-  if (spec_.restore == RestoreMode::FromDisk) {
-    context_.data.ReloadFile(model_.unit().parts.front().file);
-  }
+void RecordEditor::RestoreFromDisk() {
+  context_.data.ReloadFile(model_.unit().parts.front().file);
+  RevertEntry();
+}
+
+void RecordEditor::RevertEntry() {
   LoadEntry(currentIndex_);
   unsaved_ = false;
   ShowEntry();

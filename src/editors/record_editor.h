@@ -31,8 +31,10 @@ class RecordEditor : public Form {
   void StoreEntry(int item) { model_.StoreEntry(item); }
   void ShowEntry();
   void StoreCurrent();
-  // Restore: from disk or from memory, as the window's table says.
-  void RestoreEntry();
+  // Restore re-reads the window's rule file from disk, or reverts the entry from the image in
+  // memory, as the window's table says.
+  void RestoreFromDisk();
+  void RevertEntry();
   void CloseEditor();
   // The value a field takes for `text`; sets `normalised` to the text the edit then shows.
   std::uint32_t CommitField(const QString& text, std::uint32_t previous, bool zeroGuard,

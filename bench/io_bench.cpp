@@ -1,0 +1,94 @@
+// kvn-bench-io <work-dir> <runs> <rounds>
+//
+// Times the editor's LoadAll followed by SaveAll on a generated demo installation against the
+// floor: the same nine files, each opened, read once, written once and closed with plain system
+// calls on paths known in advance. A second yardstick does what a plain program needs for a load
+// and a later save: open, read and close each file, then open, write and close each again. Each
+// run times <rounds> rounds of each in turn; prints one line per run: the editor's, the floor's and
+// the second yardstick's microseconds per round.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/posix_file_access.h"
+#include "data/rule_data_set.h"
+#include "data/wine_registry.h"
+#include "demo_prefix.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double microsecondsPerRound(int rounds, F&& round) {
+  const auto start = Clock::now();
+  for (int i = 0; i < rounds; ++i) round();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+}
+
+[[noreturn]] void failed(const std::string& path) {
+  std::perror(path.c_str());
+  std::exit(1);
+}
+
+// One open per file for both steps, or (loadThenSave) one for the read and another for the write.
+void plainRound(const std::vector<std::string>& paths, std::vector<std::uint8_t>& buffer,
+                bool loadThenSave) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto size = kvn::kCatalogue[i].imageSize();
+    int fd = ::open(paths[i].c_str(), O_RDWR);
+    if (fd < 0 || ::pread(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size)) {
+      failed(paths[i]);
+    }
+    if (loadThenSave && (::close(fd) != 0 || (fd = ::open(paths[i].c_str(), O_RDWR)) < 0)) {
+      failed(paths[i]);
+    }
+    if (::pwrite(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size) || ::close(fd) != 0) {
+      failed(paths[i]);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: kvn-bench-io <work-dir> <runs> <rounds>\n");
+    return 2;
+  }
+  const std::filesystem::path prefix = std::filesystem::path(argv[1]) / "prefix";
+  const int runs = std::atoi(argv[2]);
+  const int rounds = std::atoi(argv[3]);
+
+  const auto gdata = kvn::demo::writeDemoPrefix(prefix, {});
+  std::vector<std::string> paths;
+  for (const auto& spec : kvn::kCatalogue) paths.push_back((gdata / spec.name).string());
+  std::vector<std::uint8_t> buffer(8192);
+
+  kvn::WineRegistry registry(prefix);
+  kvn::PosixFileAccess files{kvn::HostPathMapper(prefix)};
+  kvn::RuleDataSet data(registry, files);
+  const auto editorRound = [&] {
+    data.LoadAll();
+    data.SaveAll();
+  };
+  const auto floorRound = [&] { plainRound(paths, buffer, false); };
+  const auto twoStepRound = [&] { plainRound(paths, buffer, true); };
+  // Once each before timing: the page cache and the dentries are warm for all.
+  editorRound();
+  floorRound();
+  twoStepRound();
+  for (int run = 0; run < runs; ++run) {
+    const double editor = microsecondsPerRound(rounds, editorRound);
+    const double floor = microsecondsPerRound(rounds, floorRound);
+    const double twoStep = microsecondsPerRound(rounds, twoStepRound);
+    std::printf("%.2f %.2f %.2f\n", editor, floor, twoStep);
+  }
+  return 0;
+}

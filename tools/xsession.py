@@ -1,0 +1,95 @@
+"""A private X server for the end-to-end tests and the benchmarks: Xvfb on a display number of its
+own choosing, optionally with openbox, and child processes that die with the Python process that
+started them, however it ends."""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import time
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+_children = []
+
+
+class Failure(Exception):
+    pass
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(argv, env=None, **kw):
+    """Starts a child in a process group of its own, which `stop` ends as a whole."""
+    p = subprocess.Popen(argv, env=env, start_new_session=True, preexec_fn=_die_with_parent,
+                         stdin=subprocess.DEVNULL, **kw)
+    _children.append(p)
+    return p
+
+
+def stop(p, grace=3.0):
+    if p.poll() is None:
+        try:
+            os.killpg(p.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            p.wait(grace)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+    if p in _children:
+        _children.remove(p)
+
+
+def stop_all():
+    for p in reversed(list(_children)):
+        stop(p)
+
+
+def wait_until(what, probe, timeout):
+    end = time.monotonic() + timeout
+    while True:
+        got = probe()
+        if got:
+            return got
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def start_x(log_dir, window_manager=True, timeout=15.0):
+    """Starts Xvfb (and openbox) and returns the environment that reaches them."""
+    read_end, write_end = os.pipe()
+    with open(os.path.join(log_dir, "xvfb.log"), "w") as log:
+        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
+    os.close(write_end)
+    # Xvfb writes the number it chose once it accepts clients.
+    number = b""
+    end = time.monotonic() + timeout
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            os.close(read_end)
+            raise Failure("Xvfb did not start (see xvfb.log)")
+        number += chunk
+    os.close(read_end)
+    env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+    for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX"):
+        env.pop(name, None)
+    if window_manager:
+        with open(os.path.join(log_dir, "openbox.log"), "w") as log:
+            spawn(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=log)
+
+        def managed():
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                               capture_output=True, text=True, timeout=timeout)
+            return "window id" in r.stdout
+
+        wait_until("openbox", managed, timeout)
+    return env

@@ -1,0 +1,491 @@
+#!/usr/bin/env python3
+"""Drives the built editor on a real X server as a person does, and checks the rule files on disk.
+
+Xvfb and openbox give a real display with a window manager; xdotool types, clicks and picks menus
+by keyboard; xwininfo and xprop tell where the windows are and which kind they are (an error box is
+a dialog titled with the application's title). Every scenario starts the editor on a freshly
+generated Wine prefix and ends by comparing all nine rule files byte for byte with what the
+scenario's steps must have made of them. Only Python's standard library is used.
+
+usage: run_e2e.py --editor PATH --make-demo PATH [--artifacts DIR] [--only NAME...]
+"""
+
+import argparse
+import functools
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from dataclasses import dataclass, field
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import Failure, spawn, start_x, stop, stop_all  # noqa: E402
+from xsession import wait_until as wait_for  # noqa: E402
+
+TIMEOUT = 15.0  # seconds for anything the program has to do in answer to one step
+wait_until = functools.partial(wait_for, timeout=TIMEOUT)
+APP_TITLE = "Korvane: Editor"
+
+# ---------------------------------------------------------------------------------------------
+# The rule files and the editor windows, as far as the scenarios use them.
+
+
+@dataclass(frozen=True)
+class RuleFile:
+    name: str
+    entries: int
+    words: int
+
+    @property
+    def image_size(self):
+        return 16 + self.entries * self.words * 4
+
+
+RULE_FILES = [
+    RuleFile("capshpsd.dat", 30, 50),
+    RuleFile("fightsd.dat", 8, 42),
+    RuleFile("troopsd.dat", 10, 17),
+    RuleFile("specfcsd.dat", 9, 29),
+    RuleFile("mjcharsd.dat", 6, 37),
+    RuleFile("mncharsd.dat", 54, 37),
+    RuleFile("manfacsd.dat", 6, 14),
+    RuleFile("deffacsd.dat", 6, 15),
+    RuleFile("profacsd.dat", 2, 14),
+]
+FILE = {f.name: f for f in RULE_FILES}
+
+
+def rect(group, x, y, width, height=21):
+    """A control's place in the window's client area: its group's origin plus its own place."""
+    return (group[0] + x, group[1] + y, width, height)
+
+
+def box(group, x, y, width=96):
+    return rect(group, x, y, width, BOX_HEIGHT)
+
+
+BOX_HEIGHT = 17
+
+
+@dataclass(frozen=True)
+class Window:
+    title: str
+    menu_keys: tuple  # the keys that pick its item in the open Edit menu
+    files: tuple  # rule file names whose entries the list numbers one after the other
+    save_top: int
+    controls: dict
+    flags: tuple = ()  # flag words, stored as 0 or 1
+    pairs: tuple = ()  # (word, on, second word, its on value): a flag stored as two words
+    mirrors: tuple = ()  # (word, copy): the copy takes the word's value on every store
+
+    def entry_of(self, item):
+        """The rule file and entry that list item `item` (from 1) stands for."""
+        for name in self.files:
+            if item <= FILE[name].entries:
+                return name, item
+            item -= FILE[name].entries
+        raise ValueError("no such item")
+
+    def button(self, name):
+        top = self.save_top + 32 * ["Save", "Restore", "CloseBtn"].index(name)
+        return (352, top, 75, 25)
+
+
+BASICS = (152, 24)
+OWNERSHIP = (BASICS[0] + 8, BASICS[1] + 88)
+OWNER_BOXES = {"RebelBox": box(OWNERSHIP, 8, 16), "ImperialBox": box(OWNERSHIP, 8, 32)}
+
+CAPSHIPS = Window(
+    "Capital Ship Editor", ("c",), ("capshpsd.dat",), 336,
+    {
+        "CostEdit": rect(BASICS, 80, 16, 96),
+        "HullEdit": rect((352, 208), 96, 64, 96),  # in "Defences"
+        "GravWellBox": box((152, 176), 16, 64, 169),  # in "Systems"
+        "SLasEdit": rect((352, 24), 160, 96, 33),  # the weapons grid
+        **OWNER_BOXES,
+    },
+    flags=(6, 7), pairs=((41, 4, 42, 100),))
+
+# ---------------------------------------------------------------------------------------------
+# Steps of a scenario. A scenario is a list of them; each is a small tuple.
+
+
+def item(n):
+    """Click list item n (from 1) where the list shows it."""
+    return ("item", n)
+
+
+def enter(control, text):
+    """Click into the edit, select its text, type the new one and leave it with Tab."""
+    return ("enter", control, text)
+
+
+def click(control):
+    return ("click", control)
+
+
+def key(*keys):
+    return ("key",) + keys
+
+
+def toggled(word):
+    """The stored value of a flag word that the scenario ticked or cleared once."""
+    return lambda old: 0 if old[word] else 1
+
+
+@dataclass
+class Expect:
+    item: int
+    words: dict  # word -> value, or a function of the entry's old words
+
+
+@dataclass
+class Scenario:
+    name: str
+    window: Window
+    steps: list
+    expect: list = field(default_factory=list)
+    file_save: bool = True  # File > Save after the steps
+    exit_answer: str = None  # None: no question expected; "yes" or "no"
+    prefix_options: tuple = ()
+    missing: str = None  # a rule file absent at start-up
+
+
+SCENARIOS = [
+    Scenario("capital ship: edit and File > Save", CAPSHIPS,
+             [item(3), enter("HullEdit", "1234"), enter("SLasEdit", "98765"),
+              click("GravWellBox"), key("Return")],
+             [Expect(3, {38: 1234, 30: 9876,
+                         41: lambda old: 0 if old[41] else 4,
+                         42: lambda old: 0 if old[41] else 100})]),
+    Scenario("exit question: Yes writes", CAPSHIPS,
+             [enter("CostEdit", "321"), key("Return")],
+             [Expect(1, {8: 321})], file_save=False, exit_answer="yes"),
+    Scenario("exit question: No does not write", CAPSHIPS,
+             [enter("CostEdit", "321"), key("Return")],
+             [], file_save=False, exit_answer="no"),
+    Scenario("missing rule file: error box, and File > Save destroys nothing", CAPSHIPS,
+             [], [], file_save=False, missing="fightsd.dat"),
+    Scenario("win64 prefix with upper-case GDATA", CAPSHIPS,
+             [item(30), enter("HullEdit", "4321"), click("RebelBox"), key("Return")],
+             [Expect(30, {38: 4321, 6: toggled(6),
+                          41: lambda old: 4 if old[41] else 0,
+                          42: lambda old: 100 if old[41] else 0})],
+             prefix_options=("--win64", "--upper")),
+]
+
+# ---------------------------------------------------------------------------------------------
+# The display.
+
+
+class Display:
+    def __init__(self, work):
+        self.env = start_x(work, timeout=TIMEOUT)
+
+    def out(self, argv, check=True):
+        r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
+        if check and r.returncode != 0:
+            raise Failure(" ".join(argv) + " failed: " + r.stderr.strip())
+        return r.stdout
+
+    def xdo(self, *args):
+        return self.out(["xdotool", *args])
+
+    def windows(self, title):
+        """Visible windows whose title is exactly `title`."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            "^" + re.escape(title) + "$"],
+                           env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
+        return [int(w) for w in r.stdout.split()]
+
+    def kind(self, wid):
+        text = self.out(["xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE"], check=False)
+        return "dialog" if "_NET_WM_WINDOW_TYPE_DIALOG" in text else "normal"
+
+    def window(self, title, kind="normal"):
+        found = [w for w in self.windows(title) if self.kind(w) == kind]
+        return found[0] if found else None
+
+    def wait_window(self, title, kind="normal"):
+        try:
+            return wait_until(f'the {kind} window "{title}"', lambda: self.window(title, kind))
+        except Failure as e:
+            raise Failure(f"{e}; visible windows: {self.visible_titles()}") from None
+
+    def visible_titles(self):
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=self.env,
+                           capture_output=True, text=True, timeout=TIMEOUT)
+        titles = []
+        for w in r.stdout.split():
+            titles.append(self.out(["xdotool", "getwindowname", w], check=False).strip())
+        return titles
+
+    def origin(self, wid):
+        """The window's client area on the screen, below and right of its frame."""
+        info = self.out(["xwininfo", "-id", str(wid)])
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        return x, y
+
+    def activate(self, wid):
+        self.xdo("windowactivate", "--sync", str(wid))
+        wait_until("window activation",
+                   lambda: self.out(["xdotool", "getactivewindow"], check=False).strip() == str(wid))
+
+    def click_at(self, wid, x, y):
+        ox, oy = self.origin(wid)
+        self.xdo("mousemove", "--sync", str(ox + x), str(oy + y), "click", "1")
+
+    def keys(self, *keys):
+        self.xdo("key", "--delay", "40", *keys)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "40", text)
+
+    def screenshot(self, path):
+        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
+                             timeout=TIMEOUT)
+        if xwd.returncode == 0 and shutil.which("convert"):
+            subprocess.run(["convert", "xwd:-", path], input=xwd.stdout, timeout=TIMEOUT)
+
+# ---------------------------------------------------------------------------------------------
+# One run of the editor.
+
+
+def words_of(data, offset, count):
+    return list(struct.unpack_from(f"<{count}I", data, offset))
+
+
+class Run:
+    def __init__(self, display, scenario, editor, make_demo, work):
+        self.d = display
+        self.s = scenario
+        self.w = scenario.window
+        prefix = os.path.join(work, "prefix")
+        made = subprocess.run([make_demo, prefix, *scenario.prefix_options], capture_output=True,
+                              text=True, check=True)
+        self.gdata = re.search(r"^Rule files:\s+(.*)$", made.stdout, re.M).group(1)
+        self.upper = "--upper" in scenario.prefix_options
+        self.before = {f.name: self.read(f.name) for f in RULE_FILES}
+        if scenario.missing:
+            os.rename(self.path(scenario.missing), self.path(scenario.missing) + ".away")
+        env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work)
+        self.log = open(os.path.join(work, "editor.log"), "w")
+        self.proc = spawn([editor], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def close(self):
+        stop(self.proc)
+        self.log.close()
+
+    def path(self, name):
+        return os.path.join(self.gdata, name.upper() if self.upper else name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    # --- the user's actions
+
+    def main_window(self):
+        return self.d.wait_window(APP_TITLE)
+
+    def menu(self, *keys):
+        """Picks a menu item by keyboard in the main window."""
+        self.d.activate(self.main_window())
+        self.d.keys(*keys)
+
+    def file_menu(self, item):
+        # The File menu's items have no accelerators: the menu opens on its first item.
+        self.menu("alt+f", *["Down"] * ["Re-Open", "Save", "Exit"].index(item), "Return")
+
+    def open_editor(self):
+        self.menu("alt+e", *self.w.menu_keys)
+        wid = self.d.wait_window(self.w.title)
+        wait_until(f'"{self.w.title}" to be active', lambda: self.d.out(
+            ["xdotool", "getactivewindow"], check=False).strip() == str(wid))
+        return wid
+
+    def click_control(self, wid, name):
+        x, y, width, height = (self.w.button(name) if name in ("Save", "Restore", "CloseBtn")
+                               else self.w.controls[name])
+        if name.endswith("Control"):  # a spinner: its upper half steps up
+            self.d.click_at(wid, x + width // 2, y + height // 4)
+        elif height == BOX_HEIGHT:  # a check box: its square
+            self.d.click_at(wid, x + 6, y + height // 2)
+        else:
+            self.d.click_at(wid, x + min(width // 2, 20), y + height // 2)
+
+    def run_steps(self, wid):
+        for step in self.s.steps:
+            kind = step[0]
+            if kind == "item":
+                # The list stands below the 19-pixel status bar; its items are 13 pixels high.
+                self.d.click_at(wid, 40, 19 + 2 + 13 * (step[1] - 1) + 6)
+            elif kind == "enter":
+                self.click_control(wid, step[1])
+                self.d.keys("ctrl+a")
+                self.d.type(step[2])
+                self.d.keys("Tab")
+            elif kind == "click":
+                self.click_control(wid, step[1])
+            elif kind == "key":
+                self.d.keys(*step[1:])
+
+    def answer_exit_question(self, answer):
+        box = self.d.wait_window("Warning !", "dialog")
+        self.d.activate(box)
+        if answer == "yes":
+            self.d.click_at(box, 79 + 37, 88 + 12)  # "Yes"
+        else:
+            self.d.keys("Escape")  # "No" is the cancel button
+
+    def answer_error_box(self, at_start_up=False):
+        """Waits for an error box, the application's title on a dialog, and presses its OK."""
+        box = self.d.wait_window(APP_TITLE, "dialog")
+        if at_start_up and self.d.window(APP_TITLE):
+            raise Failure("the main window was shown before the start-up error was answered")
+        self.d.activate(box)
+        self.d.keys("Return")
+        wait_until("the error box to close", lambda: box not in self.d.windows(APP_TITLE))
+
+    def exit(self):
+        self.file_menu("Exit")
+        if self.s.exit_answer:
+            self.answer_exit_question(self.s.exit_answer)
+        try:
+            code = self.proc.wait(TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the editor did not end after File > Exit; visible windows: "
+                          f"{self.d.visible_titles()}") from None
+        if code != 0:
+            raise Failure(f"the editor ended with exit code {code}")
+
+    # --- what must be on disk
+
+    def expected(self):
+        files = {name: bytearray(data) for name, data in self.before.items()}
+        w = self.w
+        for e in self.s.expect:
+            name, n = w.entry_of(e.item)
+            rf = FILE[name]
+            at = 16 + (n - 1) * rf.words * 4
+            old = words_of(self.before[name], at, rf.words)
+            new = list(old)
+            for flag in w.flags:
+                new[flag] = 1 if old[flag] else 0
+            for word, on, second, on2 in w.pairs:
+                new[word], new[second] = (on, on2) if old[word] else (0, 0)
+            for word, value in e.words.items():
+                new[word] = value(old) if callable(value) else value
+            for word, copy in w.mirrors:
+                new[copy] = new[word]
+            struct.pack_into(f"<{rf.words}I", files[name], at, *new)
+        return files
+
+    def differences(self, expected):
+        lines = []
+        for f in RULE_FILES:
+            got, want = self.read(f.name), expected[f.name]
+            if got == want:
+                continue
+            if len(got) != len(want):
+                lines.append(f"{f.name}: {len(got)} bytes, expected {len(want)}")
+                continue
+            for at in range(0, len(got), 4):
+                if got[at:at + 4] != want[at:at + 4]:
+                    where = ("header" if at < 16 else "tail" if at >= f.image_size else
+                             f"entry {(at - 16) // (f.words * 4) + 1} word "
+                             f"{(at - 16) % (f.words * 4) // 4}")
+                    lines.append(f"{f.name} byte {at} ({where}): {got[at:at + 4].hex()}, "
+                                 f"expected {want[at:at + 4].hex()}")
+        return lines
+
+    def wait_files(self, expected):
+        try:
+            wait_until("the rule files to be written", lambda: not self.differences(expected))
+        except Failure:
+            raise Failure("rule files differ:\n  " +
+                          "\n  ".join(self.differences(expected)[:20])) from None
+
+
+def play(run):
+    s = run.s
+    if s.missing:
+        run.answer_error_box(at_start_up=True)
+        # Back in place, the file would take whatever a save writes: the zeros of its image.
+        os.rename(run.path(s.missing) + ".away", run.path(s.missing))
+        run.main_window()
+        run.file_menu("Save")
+        run.answer_error_box()
+    else:
+        run.main_window()
+        run.run_steps(run.open_editor())
+    expected = run.expected()
+    if s.file_save:
+        run.file_menu("Save")
+        run.wait_files(expected)
+    run.exit()
+    lines = run.differences(expected)
+    if lines:
+        raise Failure("rule files differ:\n  " + "\n  ".join(lines[:20]))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--editor", required=True)
+    ap.add_argument("--make-demo", required=True)
+    ap.add_argument("--artifacts", help="screenshots and logs of failed scenarios go here")
+    ap.add_argument("--only", nargs="*", help="run the scenarios whose names contain these words")
+    args = ap.parse_args()
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop"):
+        if not shutil.which(tool):
+            print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
+            return 1
+
+    # ctest and the shell end us with SIGTERM or SIGINT; the children go in the finally below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    chosen = [s for s in SCENARIOS if not args.only or any(w in s.name for w in args.only)]
+    passed = failed = 0
+    top = tempfile.mkdtemp(prefix="kvn-e2e-")
+    display = None
+    try:
+        display = Display(top)
+        for i, scenario in enumerate(chosen):
+            work = os.path.join(top, f"s{i}")
+            os.makedirs(work, mode=0o700)
+            started = time.monotonic()
+            run = None
+            try:
+                run = Run(display, scenario, args.editor, args.make_demo, work)
+                play(run)
+                passed += 1
+                print(f"ok   {scenario.name} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as e:  # one scenario's fault must not hide the others'
+                failed += 1
+                print(f"FAIL {scenario.name}: {e}", flush=True)
+                if not isinstance(e, Failure):
+                    traceback.print_exc()
+                if args.artifacts:
+                    os.makedirs(args.artifacts, exist_ok=True)
+                    base = os.path.join(args.artifacts, f"e2e-{i}")
+                    display.screenshot(base + ".png")
+                    if os.path.exists(os.path.join(work, "editor.log")):
+                        shutil.copy(os.path.join(work, "editor.log"), base + ".log")
+            finally:
+                if run:
+                    run.close()
+    finally:
+        stop_all()
+        shutil.rmtree(top, ignore_errors=True)
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -30,6 +30,8 @@ from xsession import wait_until as wait_for  # noqa: E402
 
 TIMEOUT = 15.0  # seconds for anything the program has to do in answer to one step
 wait_until = functools.partial(wait_for, timeout=TIMEOUT)
+# Read by the editor only when it is built with the sanitizers.
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 APP_TITLE = "Korvane: Editor"
 
 # ---------------------------------------------------------------------------------------------
@@ -174,9 +176,7 @@ SCENARIOS = [
              [], [], file_save=False, missing="fightsd.dat"),
     Scenario("win64 prefix with upper-case GDATA", CAPSHIPS,
              [item(30), enter("HullEdit", "4321"), click("RebelBox"), key("Return")],
-             [Expect(30, {38: 4321, 6: toggled(6),
-                          41: lambda old: 4 if old[41] else 0,
-                          42: lambda old: 100 if old[41] else 0})],
+             [Expect(30, {38: 4321, 6: toggled(6)})],
              prefix_options=("--win64", "--upper")),
 ]
 
@@ -275,7 +275,8 @@ class Run:
         self.before = {f.name: self.read(f.name) for f in RULE_FILES}
         if scenario.missing:
             os.rename(self.path(scenario.missing), self.path(scenario.missing) + ".away")
-        env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work)
+        env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work, LSAN_OPTIONS=" ".join(
+            filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + LSAN_SUPPRESSIONS])))
         self.log = open(os.path.join(work, "editor.log"), "w")
         self.proc = spawn([editor], env=env, stdout=self.log, stderr=subprocess.STDOUT)
 

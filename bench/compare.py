@@ -59,7 +59,9 @@ def main():
             # One untimed start each fills the page cache; then they take turns.
             for i in range(args.runs + 1):
                 for name, argv in commands.items():
-                    out = subprocess.run(argv, env=env, capture_output=True, text=True, check=True)
+                    out = subprocess.run(argv, env=env, capture_output=True, text=True)
+                    if out.returncode != 0:
+                        sys.exit(f"{name}: {out.stderr.strip()}")
                     ms, kib = out.stdout.split()
                     if i:
                         runs[name].append((float(ms), int(kib) / 1024))

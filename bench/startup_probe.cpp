@@ -74,12 +74,16 @@ int main(int argc, char** argv) {
   }
 
   double shownMs = -1;
+  bool ended = false;
+  int status = 0;
+  rusage usage{};
   pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
   const auto deadline = start + std::chrono::seconds(60);
   while (shownMs < 0 && Clock::now() < deadline) {
     xcb_generic_event_t* ev = xcb_poll_for_event(c);
     if (!ev) {
-      if (xcb_connection_has_error(c) || waitpid(pid, nullptr, WNOHANG) == pid) break;
+      ended = wait4(pid, &status, WNOHANG, &usage) == pid;
+      if (xcb_connection_has_error(c) || ended) break;
       poll(&fd, 1, 100);
       continue;
     }
@@ -93,14 +97,15 @@ int main(int argc, char** argv) {
     std::free(ev);
   }
 
-  if (shownMs >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-  kill(pid, SIGTERM);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  if (!ended) {
+    if (shownMs >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    kill(pid, SIGTERM);
+    wait4(pid, &status, 0, &usage);
+  }
   xcb_disconnect(c);
   if (shownMs < 0) {
-    std::fprintf(stderr, "kvn-bench-start: \"%s\" was not shown\n", title.c_str());
+    std::fprintf(stderr, "kvn-bench-start: \"%s\" was not shown%s (status %d)\n", title.c_str(),
+                 ended ? "; the program ended" : "", status);
     return 1;
   }
   std::printf("%.3f %ld\n", shownMs, usage.ru_maxrss);

@@ -15,8 +15,11 @@ Application::Application(const std::filesystem::path& prefix)
   addEditor<TCapShipWindow>(UnitId::CapShips);
   yesNo_ = std::make_unique<TCommonYesNo>();
   context_.yesNo = yesNo_.get();
+  addEditor<TFighterWindow>(UnitId::Fighters);
   about_ = std::make_unique<TAboutBox>();
   main_->setAboutBox(about_.get());
+  addEditor<TTrooperWindow>(UnitId::Troops);
+  addEditor<TSpecOpsWindow>(UnitId::SpecOps);
 }
 
 Application::~Application() = default;

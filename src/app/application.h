@@ -12,6 +12,9 @@
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "editors/KVNcapship.h"
+#include "editors/KVNfighters.h"
+#include "editors/KVNspecops.h"
+#include "editors/KVNtroops.h"
 #include "editors/editor_context.h"
 
 namespace kvn::ui {

@@ -1,0 +1,58 @@
+#include "editors/KVNfighters.h"
+
+namespace kvn::ui {
+
+namespace {
+
+// The second copy of the blasters in word 21 is written by the entry layout, not by a control.
+EditorSpec makeSpec() {
+  return {
+      .unit = UnitId::Fighters,
+      .formName = "FighterWindow",
+      .caption = "Fighters Editor",
+      .client = {566, 341},
+      .place = {111, 144},
+      .picture = 9,
+      .listName = "FightersList",
+      .statusName = "FighterStatus",
+      .saveTop = 248,
+      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
+                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+                 {"Systems", "Systems", nullptr, 152, 176, 193, 49},
+                 {"Engines", "Engines", nullptr, 152, 224, 193, 97},
+                 {"Defences", "Squadron", nullptr, 352, 171, 209, 73},
+                 {"Armament", "Armament", nullptr, 352, 24, 209, 145}},
+      .labels = {},
+      .controls =
+          {
+              labelled("Cost", "Ship &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
+              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
+                  .guard(),
+              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, "AIValue"),
+              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
+              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+              labelled("Sensors", "Se&nsors", "Systems", 80, 16, 0, 100, 0, "Sensors"),
+              labelled("SLE", "S&ub-Light", "Engines", 80, 16, 1, 32000, 1, "SLE"),
+              labelled("Maneur", "Maneurability", "Engines", 80, 40, 1, 100, 1, "Maneur"),
+              labelled("Hyper", "H&yperdrives", "Engines", 80, 64, 0, 32000, 1, "Hyper"),
+              labelled("Fighters", "&Fighters", "Defences", 96, 16, 0, 250, 0, "SquadronSize"),
+              labelled("Shields", "&Shield Batteries", "Defences", 96, 40, 0, 250, 0, "Shields"),
+              labelled("Blasters", "&Blasters", "Armament", 96, 16, 0, 32000, 0, "Blasters"),
+              labelled("Ions", "&Ion Guns", "Armament", 96, 40, 1, 100, 1, "Ions"),
+              labelled("Torpedo", "&Torpedoes", "Armament", 96, 64, 0, 32000, 0, "Torpedo"),
+              labelled("Bombs", "&Heavy Bombs", "Armament", 96, 88, 1, 100, 1, "Bombs"),
+              labelled("BombMod", "&Planet Bombing", "Armament", 96, 112, 0, 100, 0, "BombMod"),
+          },
+      .restore = RestoreMode::FromDisk,
+      .kinds = std::nullopt,
+      .hasCreateStep = true};
+}
+
+}  // namespace
+
+const EditorSpec& fighterSpec() {
+  static const EditorSpec spec = makeSpec();
+  return spec;
+}
+
+}  // namespace kvn::ui

@@ -1,0 +1,84 @@
+#include "editors/KVNspecops.h"
+
+namespace kvn::ui {
+
+namespace {
+
+enum SpecOpsKind { Editable, ReadOnly };
+
+// The ninth special force can be looked at but not changed.
+int kindOf(int item) {
+  return item == 9 ? ReadOnly : Editable;
+}
+
+// Each mission value is a labelled edit followed, further right, by its modifier's plain edit.
+struct Mission {
+  const char* stem;
+  const char* caption;
+  const char* modifier;
+  int min;
+  int top;
+};
+constexpr Mission kMissions[] = {{"Espionage", "E&spionage", "EspMod", 0, 16},
+                                 {"Combat", "&Combat", "CombMod", 1, 40},
+                                 {"Leadership", "&Leadership", "LeadMod", 0, 64}};
+
+EditorSpec makeSpec() {
+  EditorSpec s{
+      .unit = UnitId::SpecOps,
+      .formName = "SpecOpsWindow",
+      .caption = "Special Forces Editor",
+      .client = {565, 221},
+      .place = {117, 162},
+      .picture = 11,
+      .listName = "SpecOpssList",
+      .statusName = "SpecOpsStatus",
+      .saveTop = 128,
+      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
+                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+                 {"Mission", "Mission Values", nullptr, 351, 24, 209, 97}},
+      .labels = {},
+      .controls =
+          {
+              labelled("Cost", "Unit &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
+              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
+                  .guard(),
+              // Special forces have no AI value; the row stays for the look of the window.
+              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, nullptr)
+                  .showing(ShowAs::NotApplicable)
+                  .inert()
+                  .disabled(),
+              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
+              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+          },
+      .restore = RestoreMode::FromDisk,
+      .kinds =
+          KindTable{.kindOf = kindOf,
+                    .beforeLoad = true,
+                    .rows = {{.controls = {"CostEdit", "CostControl", "MaintenanceEdit",
+                                           "MaintenanceControl", "RebelBox", "ImperialBox",
+                                           "EspionageEdit", "EspionageControl", "CombatEdit",
+                                           "CombatControl", "LeadershipEdit", "LeadershipControl",
+                                           "EspModEdit", "EspModControl", "CombModEdit",
+                                           "CombModControl", "LeadModEdit", "LeadModControl"},
+                              .states = {KindState::Enabled, KindState::Disabled}}}},
+      .hasCreateStep = false};
+  for (const auto& m : kMissions) {
+    s.controls.push_back(
+        labelled(m.stem, m.caption, "Mission", 96, m.top, m.min, 255, m.min, m.stem).wide(41));
+  }
+  // The modifiers take any number of typed characters.
+  for (const auto& m : kMissions) {
+    s.controls.push_back(plain(m.modifier, "Mission", 152, m.top, 41, 0, 100, 0, m.modifier, 0));
+  }
+  return s;
+}
+
+}  // namespace
+
+const EditorSpec& specOpsSpec() {
+  static const EditorSpec spec = makeSpec();
+  return spec;
+}
+
+}  // namespace kvn::ui

@@ -1,0 +1,16 @@
+#pragma once
+// Edit > Special Forces: the 9 special forces of specfcsd.dat, the ninth shown read-only.
+
+#include "editors/record_editor.h"
+
+namespace kvn::ui {
+
+const EditorSpec& specOpsSpec();
+
+class TSpecOpsWindow : public RecordEditor {
+  Q_OBJECT
+ public:
+  explicit TSpecOpsWindow(EditorContext& context) : RecordEditor(specOpsSpec(), context) {}
+};
+
+}  // namespace kvn::ui

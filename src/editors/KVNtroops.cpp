@@ -1,0 +1,50 @@
+#include "editors/KVNtroops.h"
+
+namespace kvn::ui {
+
+namespace {
+
+// Bomb defense comes before attack and defense in the file but after them on screen; the rows
+// follow the screen, the entry layout the file.
+EditorSpec makeSpec() {
+  return {
+      .unit = UnitId::Troops,
+      .formName = "TrooperWindow",
+      .caption = "Troop Regiments Editor",
+      .client = {562, 230},
+      .place = {133, 140},
+      .picture = 10,
+      .listName = "TroopersList",
+      .statusName = "TrooperStatus",
+      .saveTop = 136,
+      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
+                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+                 {"Systems", "Systems", nullptr, 152, 176, 193, 49},
+                 {"Combat", "Combat Values", nullptr, 351, 24, 209, 97}},
+      .labels = {},
+      .controls =
+          {
+              labelled("Cost", "Unit &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
+              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
+                  .guard(),
+              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, "AIValue"),
+              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
+              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+              labelled("Sensors", "Se&nsors", "Systems", 80, 16, 0, 100, 0, "Sensors"),
+              labelled("Attack", "&Attack Strength", "Combat", 96, 16, 0, 100, 0, "Attack"),
+              labelled("Defense", "&Defense Strength", "Combat", 96, 40, 1, 100, 1, "Defense"),
+              labelled("BombStr", "&Bomb Defense", "Combat", 96, 64, 0, 100, 0, "BombStr"),
+          },
+      .restore = RestoreMode::FromDisk,
+      .kinds = std::nullopt,
+      .hasCreateStep = true};
+}
+
+}  // namespace
+
+const EditorSpec& trooperSpec() {
+  static const EditorSpec spec = makeSpec();
+  return spec;
+}
+
+}  // namespace kvn::ui

@@ -1,0 +1,81 @@
+#include "cli/check.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/field_access.h"
+
+namespace kvn::cli {
+
+namespace {
+
+std::string flagProblem(const FieldRow& row, std::uint32_t w, std::uint32_t w2) {
+  if (row.kind == FieldKind::Flag) {
+    if (w == 0 || w == row.on) return {};
+    return "flag word is " + std::to_string(w) + ", not 0 or " + std::to_string(row.on);
+  }
+  if ((w == 0 && w2 == 0) || (w == row.on && w2 == row.on2)) return {};
+  return "flag words are " + std::to_string(w) + " and " + std::to_string(w2) +
+         ", not 0 and 0 or " + std::to_string(row.on) + " and " + std::to_string(row.on2);
+}
+
+void checkEntry(const RuleDataSet& data, const Unit& unit, int item,
+                std::vector<Finding>& findings) {
+  const auto& part = partOf(unit, item);
+  std::vector<std::uint32_t> words(entryWords(unit, item));
+  data.file(part.file).readEntry(unit.locate(item)->entry, words);
+  for (std::size_t f = 0; f < part.layout.size(); ++f) {
+    const auto& row = part.layout[f];
+    const int field = static_cast<int>(f);
+    std::string problem;
+    if (row.isFlag()) {
+      problem = flagProblem(row, words[row.word], row.word2 < 0 ? 0 : words[row.word2]);
+    } else if (zeroGuarded(unit, field) && fieldAccess(unit, item, field) == Access::Edit &&
+               words[row.word] == 0) {
+      problem = "is 0";
+    }
+    if (!problem.empty()) {
+      findings.push_back({std::string(specOf(part.file).name), entryLabel(unit, item),
+                          std::string(row.name), problem});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> check(Source& source) {
+  std::vector<Finding> findings;
+  const auto problems = source.readEach();
+  for (const auto& p : problems) {
+    findings.push_back({std::string(specOf(p.file).name), {}, {}, p.problem});
+  }
+  // Only files read whole can be judged entry by entry.
+  const auto& data = source.data();
+  for (auto id : allUnits()) {
+    const Unit& unit = unitOf(id);
+    for (int item = 1; item <= unit.itemCount(); ++item) {
+      if (data.file(partOf(unit, item).file).complete()) checkEntry(data, unit, item, findings);
+    }
+  }
+  return findings;
+}
+
+std::string findingsTable(const std::vector<Finding>& findings) {
+  using Row = std::array<std::string, 4>;
+  std::vector<Row> rows{{"FILE", "ENTRY", "FIELD", "FINDING"}};
+  for (const auto& f : findings) rows.push_back({f.file, f.entry, f.field, f.problem});
+  std::array<std::size_t, 3> width{};
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], row[c].size());
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < width.size(); ++c) {
+      out += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
+    }
+    out += row[3] + "\n";
+  }
+  return out;
+}
+
+}  // namespace kvn::cli

@@ -1,0 +1,214 @@
+#include "cli/field_access.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "data/ascii_case.h"
+#include "data/number_parse.h"
+
+namespace kvn::cli {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Fields that the windows show but do not let the user change. kAll in place of a part or an
+// item: every one.
+constexpr int kAll = 0;
+struct ReadOnlyRule {
+  UnitId unit;
+  int part;  // 1-based
+  int item;
+  std::vector<std::string_view> fields;  // empty: every field
+};
+
+const ReadOnlyRule kReadOnly[] = {
+    {UnitId::SpecOps, kAll, 9, {}},
+    {UnitId::Characters,
+     kAll,
+     kAll,
+     {"Cost"sv, "Maintenance"sv, "Health"sv, "HPMod"sv, "Rebel"sv, "Imperial"sv}},
+    // ForceProp, JediStart and StartValue belong to minor characters, Sensei to major ones.
+    {UnitId::Characters, 1, kAll, {"ForceProp"sv, "JediStart"sv, "StartValue"sv}},
+    {UnitId::Characters, 2, kAll, {"Sensei"sv}},
+    {UnitId::Structures, 3, kAll, {"Maintenance"sv}},
+};
+
+// View fields that only carry words through the editor; the windows have no control for them.
+constexpr std::array kCarried{"Word0"sv, "Word10"sv, "Word11"sv};
+
+// What an entry of each part is called, in the order of UnitId.
+const std::vector<std::string_view> kKinds[] = {
+    {"capital ship"sv},
+    {"fighter"sv},
+    {"troop regiment"sv},
+    {"special force"sv},
+    {"major character"sv, "minor character"sv},
+    {"manufacturing facility"sv, "defense facility"sv, "production facility"sv},
+};
+
+ItemLocation locate(const Unit& unit, int item) {
+  const auto at = unit.locate(item);
+  if (!at) throw RangeError();
+  return *at;
+}
+
+std::string_view kindName(const Unit& unit, int item) {
+  return kKinds[static_cast<int>(unit.id)].at(locate(unit, item).part);
+}
+
+bool ruleCovers(const ReadOnlyRule& rule, const Unit& unit, ItemLocation at, int item,
+                std::string_view field) {
+  if (rule.unit != unit.id) return false;
+  if (rule.part != kAll && rule.part != at.part + 1) return false;
+  if (rule.item != kAll && rule.item != item) return false;
+  if (rule.fields.empty()) return true;
+  return std::find(rule.fields.begin(), rule.fields.end(), field) != rule.fields.end();
+}
+
+std::string fieldList(const Unit& unit, int item) {
+  std::string list;
+  for (std::size_t f = 0; f < unit.fields().size(); ++f) {
+    if (fieldAccess(unit, item, static_cast<int>(f)) == Access::None) continue;
+    if (!list.empty()) list += ", ";
+    list += unit.fields()[f].name;
+  }
+  return list;
+}
+
+std::uint32_t parseNumber(const Unit& unit, int item, std::string_view what,
+                          std::string_view text) {
+  if (!parseInteger(text)) refuse(unit, item, what, "'" + std::string(text) + "' is not a number");
+  try {
+    return fieldValue(text, 0);
+  } catch (const RangeError&) {
+    refuse(unit, item, what, std::string(text) + " is out of range (0 to 4294967295)");
+  }
+}
+
+}  // namespace
+
+Access fieldAccess(const Unit& unit, int item, int field) {
+  const auto at = locate(unit, item);
+  const auto& row = unit.parts[at.part].layout[field];
+  if (row.kind == FieldKind::NoWord) return Access::None;
+  if (std::find(kCarried.begin(), kCarried.end(), row.name) != kCarried.end()) return Access::None;
+  for (const auto& rule : kReadOnly) {
+    if (ruleCovers(rule, unit, at, item, row.name)) return Access::ReadOnly;
+  }
+  return Access::Edit;
+}
+
+bool entryReadOnly(const Unit& unit, int item) {
+  const auto at = locate(unit, item);
+  for (const auto& rule : kReadOnly) {
+    if (rule.fields.empty() && ruleCovers(rule, unit, at, item, {})) return true;
+  }
+  return false;
+}
+
+bool zeroGuarded(const Unit& unit, int field) {
+  const auto name = unit.fields()[field].name;
+  return name == "Cost" || name == "Maintenance";
+}
+
+const UnitPart& partOf(const Unit& unit, int item) {
+  return unit.parts[locate(unit, item).part];
+}
+
+int entryWords(const Unit& unit, int item) {
+  return specOf(partOf(unit, item).file).wordsPerEntry;
+}
+
+bool fieldWrites(const FieldRow& row, int word) {
+  if (row.kind == FieldKind::NoWord) return false;
+  return row.word == word || row.word2 == word;
+}
+
+std::vector<bool> rawWords(const Unit& unit, int item) {
+  std::vector<bool> raw(entryWords(unit, item), true);
+  const auto layout = partOf(unit, item).layout;
+  for (std::size_t f = 0; f < layout.size(); ++f) {
+    const auto& row = layout[f];
+    const bool exact = row.kind == FieldKind::Number || row.kind == FieldKind::Mirrored;
+    if (exact && fieldAccess(unit, item, static_cast<int>(f)) != Access::None) {
+      raw[row.word] = false;
+    }
+  }
+  return raw;
+}
+
+const Unit* unitByKey(std::string_view key) {
+  for (auto id : allUnits()) {
+    if (unitOf(id).key == key) return &unitOf(id);
+  }
+  return nullptr;
+}
+
+std::optional<int> itemByNumber(const Unit& unit, int number) {
+  for (int item = 1; item <= unit.itemCount(); ++item) {
+    if (unit.listNumber(item) == number) return item;
+  }
+  return std::nullopt;
+}
+
+std::string entryLabel(const Unit& unit, int item) {
+  char number[16];
+  std::snprintf(number, sizeof number, " %03d (", unit.listNumber(item));
+  return std::string(unit.key) + number + std::string(unit.names[item - 1]) + ")";
+}
+
+std::string wordName(int word) {
+  return "word " + std::to_string(word);
+}
+
+void refuse(const Unit& unit, int item, std::string_view what, std::string_view problem) {
+  throw InputError(entryLabel(unit, item) + " " + std::string(what) + ": " + std::string(problem));
+}
+
+int fieldOf(const Unit& unit, int item, std::string_view name) {
+  const int f = fieldIndex(unit.fields(), name);
+  if (f < 0) refuse(unit, item, name, "no such field (fields: " + fieldList(unit, item) + ")");
+  if (fieldAccess(unit, item, f) == Access::None) {
+    refuse(unit, item, name, "a " + std::string(kindName(unit, item)) + " has no such field");
+  }
+  return f;
+}
+
+int itemOf(const Unit& unit, std::string_view entry) {
+  int number = 0;
+  const auto end = entry.data() + entry.size();
+  const auto [at, ec] = std::from_chars(entry.data(), end, number);
+  if (!entry.empty() && ec == std::errc() && at == end) {
+    if (const auto item = itemByNumber(unit, number)) return *item;
+  } else {
+    for (int item = 1; item <= unit.itemCount(); ++item) {
+      if (equalIgnoringAsciiCase(unit.names[item - 1], entry)) return item;
+    }
+  }
+  std::string numbers;
+  for (const auto& run : unit.numbering) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%03d-%03d", numbers.empty() ? "" : ", ", run.first,
+                  run.first + run.count - 1);
+    numbers += text;
+  }
+  throw InputError(std::string(unit.key) + " has no entry '" + std::string(entry) + "' (numbers " +
+                   numbers + ", or a display name)");
+}
+
+std::uint32_t parseValue(const Unit& unit, int item, int field, std::string_view text) {
+  const auto& row = unit.fields()[field];
+  if (!row.isFlag()) return parseNumber(unit, item, row.name, text);
+  if (text == "true" || text == "1") return 1;
+  if (text == "false" || text == "0") return 0;
+  refuse(unit, item, row.name, "'" + std::string(text) + "' is not true or false");
+}
+
+std::uint32_t parseWord(const Unit& unit, int item, int word, std::string_view text) {
+  return parseNumber(unit, item, wordName(word), text);
+}
+
+}  // namespace kvn::cli

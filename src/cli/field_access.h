@@ -1,0 +1,67 @@
+#pragma once
+// What the editor's windows let the user see and change in each list item, in terms of the view
+// fields of the entry layouts; and how the command line names units, entries and fields.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/errors.h"
+#include "data/units.h"
+
+namespace kvn::cli {
+
+// Bad input: an unknown name, a value the editor would refuse, a foreign file. The message names
+// what is wrong and where.
+class InputError : public Error {
+ public:
+  using Error::Error;
+};
+
+enum class Access {
+  None,      // the item's file has no word for the field, or the windows never show it
+  ReadOnly,  // shown, but no window lets the user change it
+  Edit,
+};
+
+// `field` indexes unit.fields(); `item` counts from 1 through the unit's list.
+Access fieldAccess(const Unit& unit, int item, int field);
+// The ninth special force: shown, but not one of its words may change.
+bool entryReadOnly(const Unit& unit, int item);
+// Cost and Maintenance never become 0 where they can be changed.
+bool zeroGuarded(const Unit& unit, int field);
+
+const UnitPart& partOf(const Unit& unit, int item);
+int entryWords(const Unit& unit, int item);
+// One per word of the item's entry: true for the words whose value no field shows as it stands
+// (carried words, flag words, second copies). An export lists them by number so that nothing of
+// the entry is lost.
+std::vector<bool> rawWords(const Unit& unit, int item);
+// True when packing the field writes `word`.
+bool fieldWrites(const FieldRow& row, int word);
+
+const Unit* unitByKey(std::string_view key);
+std::optional<int> itemByNumber(const Unit& unit, int number);
+// "capships 001 (Alder Picket)": how messages and differences name an entry.
+std::string entryLabel(const Unit& unit, int item);
+// "word 6"
+std::string wordName(int word);
+
+// Throws InputError: "<entry label> <what>: <problem>".
+[[noreturn]] void refuse(const Unit& unit, int item, std::string_view what,
+                         std::string_view problem);
+
+// The field of that name in this item, or InputError naming what is wrong.
+int fieldOf(const Unit& unit, int item, std::string_view name);
+// The item with this list number ("7", "007", "101") or display name (any letter case).
+int itemOf(const Unit& unit, std::string_view entry);
+
+// A number as the editor's edits read it ("120", " 120", "$1F", "0x1f"); true, false, 1 or 0 for
+// a flag. Refuses what the editor would refuse, and a text that is no number at all.
+std::uint32_t parseValue(const Unit& unit, int item, int field, std::string_view text);
+// Any number from 0 to 4294967295, for the raw word `word`.
+std::uint32_t parseWord(const Unit& unit, int item, int word, std::string_view text);
+
+}  // namespace kvn::cli

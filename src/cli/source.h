@@ -1,0 +1,65 @@
+#pragma once
+// Where the rule files come from: the installation record of a Wine prefix, as the editor finds
+// them, or a folder of rule files given directly.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/file_access.h"
+#include "data/registry.h"
+#include "data/rule_data_set.h"
+
+namespace kvn::cli {
+
+struct Origin {
+  enum class Kind { Prefix, Folder };
+  Kind kind = Kind::Prefix;
+  std::filesystem::path path;  // the prefix, or the folder of rule files
+};
+
+struct Location {
+  std::string registryKey;    // where the record was found
+  std::string installFolder;  // as recorded
+  std::string dataFolder;     // the Windows path of the rule files' folder
+};
+
+// One rule file that cannot be read whole.
+struct FileProblem {
+  RuleFileId file;
+  std::string problem;
+};
+
+class Source {
+ public:
+  explicit Source(Origin origin);
+  ~Source();
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  const Origin& origin() const { return origin_; }
+  // The installation record; nothing when the prefix has none. A folder has none either.
+  std::optional<Location> locate() const;
+  // The host folder of the rule files. Throws InputError when there is no installation.
+  std::filesystem::path hostFolder() const;
+
+  // Reads all nine files; throws InputError naming the first that cannot be read.
+  RuleDataSet& load();
+  const RuleDataSet& data() const { return *data_; }
+  // Reads the files one by one, so that every file that cannot be read is found.
+  std::vector<FileProblem> readEach();
+  // Writes the images back, as the editor's File > Save does.
+  void save();
+
+ private:
+  std::filesystem::path hostPath(const std::string& path) const;
+
+  Origin origin_;
+  std::unique_ptr<Registry> registry_;
+  std::unique_ptr<FileAccess> files_;
+  std::unique_ptr<RuleDataSet> data_;
+};
+
+}  // namespace kvn::cli

@@ -1,0 +1,104 @@
+#pragma once
+// korvane-rules run in-process on a generated installation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "data/catalogue.h"
+#include "demo_prefix.h"
+#include "temp_dir.h"
+
+namespace kvn::test {
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline Result runRules(std::vector<std::string> args, const std::string& input = {}) {
+  args.insert(args.begin(), "korvane-rules");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::run(static_cast<int>(argv.size()), argv.data(), in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Every file of a folder by name, with its bytes.
+inline std::map<std::string, std::string> folderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = {std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+  }
+  return files;
+}
+
+class RulesTest : public testing::Test {
+ protected:
+  // A demo installation (seed 1) with some known values: the first capital ship's Rebel word 2
+  // (which a store turns into 1), Imperial 0 and Cost 100; the first fighter's flags 1 and 0
+  // and its blasters 10, in word 36 and in its copy, word 21; the first character's Rebel flag
+  // and the last one's Sensei flag clear; no gravity well in the eleventh capital ship.
+  void SetUp() override {
+    data_ = demo::writeDemoPrefix(dir_.path() / "prefix", {});
+    struct Patch {
+      const char* file;
+      int entry, word;
+      std::uint32_t value;
+    };
+    const Patch patches[] = {
+        {"capshpsd.dat", 1, 6, 2},   {"capshpsd.dat", 1, 7, 0},   {"capshpsd.dat", 1, 8, 100},
+        {"fightsd.dat", 1, 6, 1},    {"fightsd.dat", 1, 7, 0},    {"fightsd.dat", 1, 21, 10},
+        {"fightsd.dat", 1, 36, 10},  {"mjcharsd.dat", 1, 6, 0},   {"mncharsd.dat", 54, 36, 0},
+        {"capshpsd.dat", 11, 41, 0}, {"capshpsd.dat", 11, 42, 0},
+    };
+    for (const auto& p : patches) patchWord(p.file, p.entry, p.word, p.value);
+  }
+
+  std::filesystem::path prefix() const { return dir_.path() / "prefix"; }
+  const std::filesystem::path& data() const { return data_; }
+  std::string dataArg() const { return "--data=" + data_.string(); }
+
+  void patchWord(const std::string& file, int entry, int word, std::uint32_t value) const {
+    const auto& spec = specOf(file);
+    std::fstream f(data_ / file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word));
+    for (int b = 0; b < 4; ++b) f.put(static_cast<char>(value >> (8 * b)));
+    ASSERT_TRUE(f.flush()) << file;
+  }
+
+  std::uint32_t wordOf(const std::string& file, int entry, int word) const {
+    const auto& spec = specOf(file);
+    const std::string bytes = folderBytes(data_).at(file);
+    const std::size_t at = kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word;
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes.at(at + b));
+    return v;
+  }
+
+  static const RuleFileSpec& specOf(const std::string& file) {
+    for (const auto& spec : kCatalogue) {
+      if (spec.name == file) return spec;
+    }
+    throw std::invalid_argument(file);
+  }
+
+  TempDir dir_;
+  std::filesystem::path data_;
+};
+
+}  // namespace kvn::test

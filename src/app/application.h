@@ -12,6 +12,7 @@
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "editors/KVNcapship.h"
+#include "editors/KVNchars.h"
 #include "editors/KVNfighters.h"
 #include "editors/KVNspecops.h"
 #include "editors/KVNtroops.h"

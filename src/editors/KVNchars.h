@@ -1,0 +1,17 @@
+#pragma once
+// Edit > Characters: the 6 major characters of mjcharsd.dat and the 54 minor characters of
+// mncharsd.dat in one list.
+
+#include "editors/record_editor.h"
+
+namespace kvn::ui {
+
+const EditorSpec& charSpec();
+
+class TCharWindow : public RecordEditor {
+  Q_OBJECT
+ public:
+  explicit TCharWindow(EditorContext& context) : RecordEditor(charSpec(), context) {}
+};
+
+}  // namespace kvn::ui

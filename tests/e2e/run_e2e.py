@@ -113,6 +113,38 @@ CAPSHIPS = Window(
         **OWNER_BOXES,
     },
     flags=(6, 7), pairs=((41, 4, 42, 100),))
+FIGHTERS = Window(
+    "Fighters Editor", ("f",), ("fightsd.dat",), 248,
+    {"BlastersEdit": rect((352, 24), 96, 16, 96), **OWNER_BOXES},
+    flags=(6, 7), mirrors=((36, 21),))
+# "&Troop Regimens" and "S&tructures" share their letter: in the open Edit menu each press of it
+# moves to the next of the two, and Enter picks the one it rests on. The other letters pick at once.
+TROOPS = Window(
+    "Troop Regiments Editor", ("t", "Return"), ("troopsd.dat",), 136,
+    {
+        "AttackEdit": rect((351, 24), 96, 16, 96),
+        "AttackControl": rect((351, 24), 96 + 96, 16, 12),
+        "DefenseEdit": rect((351, 24), 96, 40, 96),
+        **OWNER_BOXES,
+    },
+    flags=(6, 7))
+SPECOPS = Window(
+    "Special Forces Editor", ("s",), ("specfcsd.dat",), 128,
+    {
+        "CostEdit": rect(BASICS, 80, 16, 96),
+        "EspionageEdit": rect((351, 24), 96, 16, 41),
+        "EspModEdit": rect((351, 24), 152, 16, 41),
+        **OWNER_BOXES,
+    },
+    flags=(6, 7))
+CHARACTERS = Window(
+    "Character Editor", ("h",), ("mjcharsd.dat", "mncharsd.dat"), 312,
+    {
+        "DiploEdit": rect((352, 24), 96, 88, 41),
+        "ForcePropEdit": rect((152, 248), 80, 16, 96),
+        "General": box((152, 176), 16, 32),
+    },
+    flags=(6, 7, 29, 32, 33, 34, 35, 36))
 
 # ---------------------------------------------------------------------------------------------
 # Steps of a scenario. A scenario is a list of them; each is a small tuple.
@@ -166,6 +198,25 @@ SCENARIOS = [
              [Expect(3, {38: 1234, 30: 9876,
                          41: lambda old: 0 if old[41] else 4,
                          42: lambda old: 0 if old[41] else 100})]),
+    Scenario("fighter: edit and File > Save", FIGHTERS,
+             [item(2), enter("BlastersEdit", "77"), click("RebelBox"), click("Save")],
+             [Expect(2, {36: 77, 6: toggled(6)})]),
+    Scenario("troop regiment: edit and File > Save", TROOPS,
+             [item(10), enter("AttackEdit", "50"), click("AttackControl"),
+              enter("DefenseEdit", "0"), key("Return")],
+             [Expect(10, {15: 51, 16: 0})]),
+    Scenario("special forces: edit and File > Save", SPECOPS,
+             [item(2), enter("EspionageEdit", "7"), enter("EspModEdit", "123456"),
+              click("ImperialBox"), click("Save")],
+             [Expect(2, {14: 7, 15: 123456, 7: toggled(7)})]),
+    Scenario("special forces: the ninth is read-only", SPECOPS,
+             [item(9), enter("CostEdit", "99"), enter("EspionageEdit", "5"), click("RebelBox"),
+              click("Save")],
+             [Expect(9, {})]),
+    Scenario("character: edit and File > Save", CHARACTERS,
+             [item(7), enter("DiploEdit", "12"), enter("ForcePropEdit", "300"), click("General"),
+              key("Return")],
+             [Expect(7, {12: 12, 28: 300, 34: toggled(34)})]),
     Scenario("exit question: Yes writes", CAPSHIPS,
              [enter("CostEdit", "321"), key("Return")],
              [Expect(1, {8: 321})], file_save=False, exit_answer="yes"),

@@ -46,9 +46,15 @@ int main(int argc, char** argv) {
   const std::string title = argv[1];
   const int settleMs = std::atoi(argv[2]);
 
+  // A busy server now and then refuses a connection; the clock has not started yet.
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  for (int attempt = 1; xcb_connection_has_error(c) && attempt < 20; ++attempt) {
+    xcb_disconnect(c);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c = xcb_connect(nullptr, nullptr);
+  }
   if (xcb_connection_has_error(c)) {
-    std::fprintf(stderr, "kvn-bench-start: no X display\n");
+    std::fprintf(stderr, "kvn-bench-start: no X display (error %d)\n", xcb_connection_has_error(c));
     return 1;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;

@@ -20,6 +20,7 @@ Application::Application(const std::filesystem::path& prefix)
   main_->setAboutBox(about_.get());
   addEditor<TTrooperWindow>(UnitId::Troops);
   addEditor<TSpecOpsWindow>(UnitId::SpecOps);
+  addEditor<TFacilityWindow>(UnitId::Structures);
   addEditor<TCharWindow>(UnitId::Characters);
 }
 

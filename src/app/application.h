@@ -13,6 +13,7 @@
 #include "dialogs/KVN_CMZ.h"
 #include "editors/KVNcapship.h"
 #include "editors/KVNchars.h"
+#include "editors/KVNfacility.h"
 #include "editors/KVNfighters.h"
 #include "editors/KVNspecops.h"
 #include "editors/KVNtroops.h"

@@ -1,0 +1,67 @@
+#include "editors/KVNfacility.h"
+
+namespace kvn::ui {
+
+namespace {
+
+// The kind of a facility is the file it comes from: 0 manufacturing, 1 defense, 2 production.
+int facilityKind(int item) {
+  const auto at = unitOf(UnitId::Structures).locate(item);
+  return at ? at->part : -1;
+}
+
+constexpr KindState On = KindState::Enabled;
+constexpr KindState NA = KindState::DisabledNotApplicable;
+
+EditorSpec makeSpec() {
+  return {
+      .unit = UnitId::Structures,
+      .formName = "FacilityWindow",
+      .caption = "FacilityWindow",
+      .client = {562, 229},
+      .place = {190, 178},
+      .picture = 12,
+      .listName = "FacilityList",
+      .statusName = "FacilityStatus",
+      .saveTop = 136,
+      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
+                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+                 {"Production", "Production", nullptr, 152, 176, 193, 49},
+                 {"Defense", "Combat Values", nullptr, 351, 24, 209, 97}},
+      .labels = {},
+      .controls =
+          {
+              labelled("Cost", "Facility &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
+              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
+                  .guard(),
+              // No facility word belongs to the AI value; its spinner still moves the digits.
+              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, nullptr)
+                  .showing(ShowAs::Untouched)
+                  .inert()
+                  .disabled(false),
+              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
+              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+              labelled("Production", "&Production", "Production", 80, 16, 0, 100, 0, "Production"),
+              labelled("Attack", "&AAA Strength", "Defense", 96, 16, 0, 100, 0, "Attack"),
+              labelled("Defense", "&Shield Generation", "Defense", 96, 40, 1, 100, 1, "Defense"),
+              labelled("BombStr", "&Bomb Defense", "Defense", 96, 64, 0, 100, 0, "BombStr"),
+          },
+      .restore = RestoreMode::FromMemory,
+      // Rows a kind has no word for (or may not change) are shown as "N/A".
+      .kinds = KindTable{.kindOf = facilityKind,
+                         .beforeLoad = false,
+                         .rows = {{{"MaintenanceEdit", "MaintenanceControl"}, {On, On, NA}},
+                                  {{"ProductionEdit", "ProductionControl"}, {On, NA, On}},
+                                  {{"AttackEdit", "AttackControl"}, {NA, On, NA}},
+                                  {{"DefenseEdit", "DefenseControl"}, {NA, On, NA}}}},
+      .hasCreateStep = true};
+}
+
+}  // namespace
+
+const EditorSpec& facilitySpec() {
+  static const EditorSpec spec = makeSpec();
+  return spec;
+}
+
+}  // namespace kvn::ui

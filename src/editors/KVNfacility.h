@@ -1,0 +1,17 @@
+#pragma once
+// Edit > Structures: the manufacturing, defense and production facilities of manfacsd.dat,
+// deffacsd.dat and profacsd.dat in one list of 14.
+
+#include "editors/record_editor.h"
+
+namespace kvn::ui {
+
+const EditorSpec& facilitySpec();
+
+class TFacilityWindow : public RecordEditor {
+  Q_OBJECT
+ public:
+  explicit TFacilityWindow(EditorContext& context) : RecordEditor(facilitySpec(), context) {}
+};
+
+}  // namespace kvn::ui

@@ -162,7 +162,9 @@ void RecordEditor::StoreCurrent() {
 }
 
 void RecordEditor::RestoreFromDisk() {
-  context_.data.ReloadFile(model_.unit().parts.front().file);
+  const auto& unit = model_.unit();
+  if (const auto at = unit.locate(currentIndex_))
+    context_.data.ReloadFile(unit.parts[at->part].file);
   RevertEntry();
 }
 

@@ -145,6 +145,13 @@ CHARACTERS = Window(
         "General": box((152, 176), 16, 32),
     },
     flags=(6, 7, 29, 32, 33, 34, 35, 36))
+STRUCTURES = Window(
+    "FacilityWindow", ("t", "t", "Return"), ("manfacsd.dat", "deffacsd.dat", "profacsd.dat"), 136,
+    {
+        "AttackEdit": rect((351, 24), 96, 16, 96),
+        "DefenseEdit": rect((351, 24), 96, 40, 96),
+    },
+    flags=(6, 7))
 
 # ---------------------------------------------------------------------------------------------
 # Steps of a scenario. A scenario is a list of them; each is a small tuple.
@@ -217,6 +224,9 @@ SCENARIOS = [
              [item(7), enter("DiploEdit", "12"), enter("ForcePropEdit", "300"), click("General"),
               key("Return")],
              [Expect(7, {12: 12, 28: 300, 34: toggled(34)})]),
+    Scenario("structure: edit and File > Save", STRUCTURES,
+             [item(8), enter("AttackEdit", "55"), enter("DefenseEdit", "66"), click("Save")],
+             [Expect(8, {13: 55, 14: 66})]),
     Scenario("exit question: Yes writes", CAPSHIPS,
              [enter("CostEdit", "321"), key("Return")],
              [Expect(1, {8: 321})], file_save=False, exit_answer="yes"),

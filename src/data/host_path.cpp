@@ -40,18 +40,25 @@ std::vector<std::string> normalisedComponents(std::string_view text) {
   return parts;
 }
 
+struct Component {
+  std::string name;
+  bool exists;
+};
+
 // The exact name when it exists; otherwise the first entry of `dir` (in sorted order, so that the
 // choice does not depend on the directory's internal order) that matches ignoring ASCII case.
-std::string resolveComponent(const fs::path& dir, const std::string& name) {
+// Whether it exists comes back too: asking the file system again would double the calls of
+// every open.
+Component resolveComponent(const fs::path& dir, const std::string& name) {
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(dir / name, ec))) return name;
+  if (fs::exists(fs::symlink_status(dir / name, ec))) return {name, true};
   std::vector<std::string> matches;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
     if (equalIgnoringAsciiCase(entry, name)) matches.push_back(std::move(entry));
   }
-  if (matches.empty()) return name;
-  return *std::min_element(matches.begin(), matches.end());
+  if (matches.empty()) return {name, false};
+  return {*std::min_element(matches.begin(), matches.end()), true};
 }
 
 }  // namespace
@@ -71,10 +78,13 @@ fs::path HostPathMapper::toHost(std::string_view text) const {
   // Once a component is missing, nothing below it can exist either, so the rest stays as given.
   bool resolving = true;
   for (const std::string& part : normalisedComponents(text)) {
-    const std::string name = resolving ? resolveComponent(result, part) : part;
-    result /= name;
-    std::error_code ec;
-    resolving = resolving && fs::exists(fs::symlink_status(result, ec));
+    if (!resolving) {
+      result /= part;
+      continue;
+    }
+    const Component found = resolveComponent(result, part);
+    result /= found.name;
+    resolving = found.exists;
   }
   return result;
 }

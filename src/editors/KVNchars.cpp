@@ -61,8 +61,8 @@ EditorSpec makeSpec() {
       .listName = "CharsList",
       .statusName = "CharStatus",
       .saveTop = 312,
-      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
-                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+      .groups = {kBasicsGroup,
+                 kOwnershipGroup,
                  {"Mission", "Mission Values", nullptr, 352, 24, 209, 121},
                  {"Research", "Research Values", nullptr, 352, 144, 209, 97},
                  {"Command", "Command Abilites", nullptr, 152, 176, 193, 73},
@@ -103,8 +103,8 @@ EditorSpec makeSpec() {
   }
   addValueRow(s.controls, kHealth);
   for (const auto& row : {
-           box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel").disabled(),
-           box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial").disabled(),
+           rebelBox().disabled(),
+           imperialBox().disabled(),
            box("Admiral", "&Admiral", "Command", 16, 16, "Admiral"),
            box("General", "&General", "Command", 16, 32, "General"),
            box("Commander", "&Commander", "Command", 16, 48, "Commander"),

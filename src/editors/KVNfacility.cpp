@@ -24,8 +24,8 @@ EditorSpec makeSpec() {
       .listName = "FacilityList",
       .statusName = "FacilityStatus",
       .saveTop = 136,
-      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
-                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+      .groups = {kBasicsGroup,
+                 kOwnershipGroup,
                  {"Production", "Production", nullptr, 152, 176, 193, 49},
                  {"Defense", "Combat Values", nullptr, 351, 24, 209, 97}},
       .labels = {},
@@ -39,8 +39,8 @@ EditorSpec makeSpec() {
                   .showing(ShowAs::Untouched)
                   .inert()
                   .disabled(false),
-              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
-              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+              rebelBox(),
+              imperialBox(),
               labelled("Production", "&Production", "Production", 80, 16, 0, 100, 0, "Production"),
               labelled("Attack", "&AAA Strength", "Defense", 96, 16, 0, 100, 0, "Attack"),
               labelled("Defense", "&Shield Generation", "Defense", 96, 40, 1, 100, 1, "Defense"),

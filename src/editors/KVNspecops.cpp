@@ -34,8 +34,8 @@ EditorSpec makeSpec() {
       .listName = "SpecOpssList",
       .statusName = "SpecOpsStatus",
       .saveTop = 128,
-      .groups = {{"MainInfo", "Basics", nullptr, 152, 24, 193, 153},
-                 {"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57},
+      .groups = {kBasicsGroup,
+                 kOwnershipGroup,
                  {"Mission", "Mission Values", nullptr, 351, 24, 209, 97}},
       .labels = {},
       .controls =
@@ -48,8 +48,8 @@ EditorSpec makeSpec() {
                   .showing(ShowAs::NotApplicable)
                   .inert()
                   .disabled(),
-              box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel"),
-              box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial"),
+              rebelBox(),
+              imperialBox(),
           },
       .restore = RestoreMode::FromDisk,
       .kinds =

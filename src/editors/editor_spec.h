@@ -109,4 +109,14 @@ ControlRow plain(const std::string& stem, const char* group, int x, int y, int w
 ControlRow box(const char* name, const char* caption, const char* group, int x, int y,
                const char* field, int width = 96);
 
+// Every window opens with the group "Basics", which holds the two ownership boxes.
+inline const GroupRow kBasicsGroup{"MainInfo", "Basics", nullptr, 152, 24, 193, 153};
+inline const GroupRow kOwnershipGroup{"Ownership", "Ownership", "MainInfo", 8, 88, 177, 57};
+inline ControlRow rebelBox() {
+  return box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel");
+}
+inline ControlRow imperialBox() {
+  return box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial");
+}
+
 }  // namespace kvn::ui

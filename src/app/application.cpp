@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/pictures.h"
-#include "toolkit/form.h"
+#include "toolkit/look.h"
 
 namespace kvn::ui {
 

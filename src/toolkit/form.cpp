@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QStyleFactory>
 
 #include "toolkit/error_report.h"
 
@@ -90,20 +89,6 @@ void Form::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyPressEvent(e);
-}
-
-void applyLook() {
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  // A narrow sans serif at 11 pixels keeps the captions within the fixed pixel layout.
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
-  QApplication::setFont(font);
-  // Group captions sit on the frame line, so that rows placed 16 pixels down clear them.
-  qApp->setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-      " left: 6px; padding: 0 2px; }"));
 }
 
 }  // namespace kvn::ui

@@ -30,7 +30,4 @@ class Form : public QWidget {
   QPointer<QPushButton> default_;
 };
 
-// Applies the program's look (style, font) to the application once.
-void applyLook();
-
 }  // namespace kvn::ui

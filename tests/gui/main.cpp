@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "toolkit/form.h"
+#include "toolkit/look.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

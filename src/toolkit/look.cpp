@@ -1,0 +1,65 @@
+#include "toolkit/look.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
+
+namespace kvn::ui {
+
+namespace {
+
+// Fusion, with group captions on the frame line, so that rows placed 16 pixels down clear them.
+// A proxy style does this without the style-sheet machinery, which would polish every widget of
+// every window.
+class GroupCaptionStyle : public QProxyStyle {
+ public:
+  GroupCaptionStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                       const QWidget* w) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (cc != CC_GroupBox || !box) return QProxyStyle::subControlRect(cc, opt, sc, w);
+    const int lineY = opt->fontMetrics.height() / 2;
+    switch (sc) {
+      case SC_GroupBoxLabel: {
+        const int width = opt->fontMetrics.horizontalAdvance(QString(box->text).remove('&'));
+        return {8, 0, width + 4, opt->fontMetrics.height()};
+      }
+      case SC_GroupBoxFrame:
+        return opt->rect.adjusted(0, lineY, 0, 0);
+      case SC_GroupBoxContents:
+        return opt->rect.adjusted(1, lineY + 1, -1, -1);
+      default:
+        return QProxyStyle::subControlRect(cc, opt, sc, w);
+    }
+  }
+
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                          const QWidget* w) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (cc != CC_GroupBox || !box) return QProxyStyle::drawComplexControl(cc, opt, p, w);
+    const QRect label = subControlRect(cc, opt, SC_GroupBoxLabel, w);
+    p->save();
+    p->setClipRegion(QRegion(opt->rect) - label);
+    p->setPen(opt->palette.color(QPalette::Mid));
+    p->drawRect(subControlRect(cc, opt, SC_GroupBoxFrame, w).adjusted(0, 0, -1, -1));
+    p->restore();
+    drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, opt->palette,
+                 opt->state & State_Enabled, box->text, QPalette::WindowText);
+  }
+};
+
+}  // namespace
+
+void applyLook() {
+  QApplication::setStyle(new GroupCaptionStyle);
+  // A narrow sans serif at 11 pixels keeps the captions within the fixed pixel layout.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+}
+
+}  // namespace kvn::ui

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kvn::ui {
+
+// Applies the program's look (style, font) to the application once.
+void applyLook();
+
+}  // namespace kvn::ui

@@ -54,9 +54,9 @@ std::uint32_t flagFor(Dice& dice) {
   return dice.between(0, 1);
 }
 
-std::vector<std::uint32_t> entryWords(const RuleFileSpec& spec, EntryLayout layout, Dice& dice) {
+std::vector<std::uint32_t> entryWords(const RuleFileSpec& desc, EntryLayout layout, Dice& dice) {
   // Words that no field names keep arbitrary values: the editor has to carry them unchanged.
-  std::vector<std::uint32_t> words(spec.wordsPerEntry);
+  std::vector<std::uint32_t> words(desc.wordsPerEntry);
   for (auto& w : words) w = dice.word();
   for (const auto& row : layout) {
     switch (row.kind) {
@@ -158,15 +158,15 @@ fs::path installFolderOnHost(const fs::path& prefix, std::string_view folder) {
 }  // namespace
 
 std::vector<std::uint8_t> demoFileBytes(RuleFileId id, unsigned seed) {
-  const auto& spec = specOf(id);
+  const auto& desc = specOf(id);
   const auto index = static_cast<std::uint8_t>(id);
   Dice dice(seed, id);
 
   std::vector<std::uint8_t> bytes{'K', 'V', 'N', 'D', 'E', 'M', 'O', 0, 1, 0, index, 0};
   appendWord(bytes, seed);
   const auto layout = layoutOf(id);
-  for (int n = 0; n < spec.entries; ++n) {
-    for (auto w : entryWords(spec, layout, dice)) appendWord(bytes, w);
+  for (int n = 0; n < desc.entries; ++n) {
+    for (auto w : entryWords(desc, layout, dice)) appendWord(bytes, w);
   }
   // Every other file carries bytes past its image, which a save must leave in place.
   if (index % 2 == 0) {
@@ -182,9 +182,9 @@ fs::path writeDemoPrefix(const fs::path& prefix, const DemoOptions& options) {
   const fs::path data = installFolderOnHost(prefix, options.installFolder) /
                         (options.upperCaseNames ? "GDATA" : "gdata");
   fs::create_directories(data);
-  for (const auto& spec : kCatalogue) {
-    const auto bytes = demoFileBytes(spec.id, options.seed);
-    writeFile(data / (options.upperCaseNames ? upper(spec.name) : std::string(spec.name)),
+  for (const auto& desc : kCatalogue) {
+    const auto bytes = demoFileBytes(desc.id, options.seed);
+    writeFile(data / (options.upperCaseNames ? upper(desc.name) : std::string(desc.name)),
               {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
   return data;

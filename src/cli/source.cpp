@@ -131,12 +131,12 @@ std::vector<FileProblem> Source::readEach() {
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
   }
-  for (const auto& spec : kCatalogue) {
-    auto& file = data_->file(spec.id);
+  for (const auto& desc : kCatalogue) {
+    auto& file = data_->file(desc.id);
     try {
-      data_->ReloadFile(spec.id);
+      data_->ReloadFile(desc.id);
     } catch (const IoError& e) {
-      problems.push_back({spec.id, problemOf(e, hostPath(file.path()), spec.imageSize())});
+      problems.push_back({desc.id, problemOf(e, hostPath(file.path()), desc.imageSize())});
     }
   }
   return problems;

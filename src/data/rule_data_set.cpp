@@ -8,11 +8,11 @@ namespace kvn {
 
 namespace {
 
-std::size_t entryOffset(const RuleFileSpec& spec, int n, std::size_t words) {
-  if (n < 1 || n > spec.entries || words > static_cast<std::size_t>(spec.wordsPerEntry)) {
+std::size_t entryOffset(const RuleFileSpec& desc, int n, std::size_t words) {
+  if (n < 1 || n > desc.entries || words > static_cast<std::size_t>(desc.wordsPerEntry)) {
     throw RangeError();
   }
-  return kHeaderSize + static_cast<std::size_t>(n - 1) * spec.entrySize();
+  return kHeaderSize + static_cast<std::size_t>(n - 1) * desc.entrySize();
 }
 
 // Closes what is still open when a step throws, so a failed load leaves no handle behind.
@@ -94,7 +94,7 @@ void RuleDataSet::readInto(RuleFile& f, FileAccess::Handle h) {
 void RuleDataSet::LoadAll() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
-  for (auto& f : files_) f.path_ = folder + std::string(f.spec().name);
+  for (auto& f : files_) f.path_ = folder + std::string(f.desc().name);
 
   OpenFiles open(io_);
   for (auto& f : files_) open.add(io_.open(f.path_));
@@ -105,7 +105,7 @@ void RuleDataSet::LoadAll() {
 void RuleDataSet::SaveAll() {
   for (const auto& f : files_) {
     if (!f.complete_) {
-      throw Error("Not saved: " + std::string(f.spec().name) +
+      throw Error("Not saved: " + std::string(f.desc().name) +
                   " was not read completely and would be damaged");
     }
   }

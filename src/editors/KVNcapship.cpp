@@ -20,8 +20,8 @@ std::vector<ControlRow> weaponGrid() {
   return rows;
 }
 
-EditorSpec makeSpec() {
-  EditorSpec s{
+EditorTable makeTable() {
+  EditorTable s{
       .unit = UnitId::CapShips,
       .formName = "CapShipWindow",
       .caption = "Capital Ship Editor",
@@ -80,9 +80,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& capShipSpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& capShipTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

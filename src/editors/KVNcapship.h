@@ -5,12 +5,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& capShipSpec();
+const EditorTable& capShipTable();
 
 class TCapShipWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TCapShipWindow(EditorContext& context) : RecordEditor(capShipSpec(), context) {}
+  explicit TCapShipWindow(EditorContext& context) : RecordEditor(capShipTable(), context) {}
 };
 
 }  // namespace kvn::ui

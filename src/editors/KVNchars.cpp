@@ -50,8 +50,8 @@ void addValueRow(std::vector<ControlRow>& rows, const ValueRow& v) {
   rows.push_back(modifier);
 }
 
-EditorSpec makeSpec() {
-  EditorSpec s{
+EditorTable makeTable() {
+  EditorTable s{
       .unit = UnitId::Characters,
       .formName = "CharWindow",
       .caption = "Character Editor",
@@ -119,9 +119,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& charSpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& charTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

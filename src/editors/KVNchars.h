@@ -6,12 +6,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& charSpec();
+const EditorTable& charTable();
 
 class TCharWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TCharWindow(EditorContext& context) : RecordEditor(charSpec(), context) {}
+  explicit TCharWindow(EditorContext& context) : RecordEditor(charTable(), context) {}
 };
 
 }  // namespace kvn::ui

@@ -13,7 +13,7 @@ int facilityKind(int item) {
 constexpr KindState On = KindState::Enabled;
 constexpr KindState NA = KindState::DisabledNotApplicable;
 
-EditorSpec makeSpec() {
+EditorTable makeTable() {
   return {
       .unit = UnitId::Structures,
       .formName = "FacilityWindow",
@@ -59,9 +59,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& facilitySpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& facilityTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

@@ -6,12 +6,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& facilitySpec();
+const EditorTable& facilityTable();
 
 class TFacilityWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TFacilityWindow(EditorContext& context) : RecordEditor(facilitySpec(), context) {}
+  explicit TFacilityWindow(EditorContext& context) : RecordEditor(facilityTable(), context) {}
 };
 
 }  // namespace kvn::ui

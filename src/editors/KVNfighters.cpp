@@ -5,7 +5,7 @@ namespace kvn::ui {
 namespace {
 
 // The second copy of the blasters in word 21 is written by the entry layout, not by a control.
-EditorSpec makeSpec() {
+EditorTable makeTable() {
   return {
       .unit = UnitId::Fighters,
       .formName = "FighterWindow",
@@ -50,9 +50,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& fighterSpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& fighterTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

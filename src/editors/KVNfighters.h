@@ -5,12 +5,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& fighterSpec();
+const EditorTable& fighterTable();
 
 class TFighterWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TFighterWindow(EditorContext& context) : RecordEditor(fighterSpec(), context) {}
+  explicit TFighterWindow(EditorContext& context) : RecordEditor(fighterTable(), context) {}
 };
 
 }  // namespace kvn::ui

@@ -23,8 +23,8 @@ constexpr Mission kMissions[] = {{"Espionage", "E&spionage", "EspMod", 0, 16},
                                  {"Combat", "&Combat", "CombMod", 1, 40},
                                  {"Leadership", "&Leadership", "LeadMod", 0, 64}};
 
-EditorSpec makeSpec() {
-  EditorSpec s{
+EditorTable makeTable() {
+  EditorTable s{
       .unit = UnitId::SpecOps,
       .formName = "SpecOpsWindow",
       .caption = "Special Forces Editor",
@@ -76,9 +76,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& specOpsSpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& specOpsTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

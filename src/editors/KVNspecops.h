@@ -5,12 +5,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& specOpsSpec();
+const EditorTable& specOpsTable();
 
 class TSpecOpsWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TSpecOpsWindow(EditorContext& context) : RecordEditor(specOpsSpec(), context) {}
+  explicit TSpecOpsWindow(EditorContext& context) : RecordEditor(specOpsTable(), context) {}
 };
 
 }  // namespace kvn::ui

@@ -6,7 +6,7 @@ namespace {
 
 // Bomb defense comes before attack and defense in the file but after them on screen; the rows
 // follow the screen, the entry layout the file.
-EditorSpec makeSpec() {
+EditorTable makeTable() {
   return {
       .unit = UnitId::Troops,
       .formName = "TrooperWindow",
@@ -42,9 +42,9 @@ EditorSpec makeSpec() {
 
 }  // namespace
 
-const EditorSpec& trooperSpec() {
-  static const EditorSpec spec = makeSpec();
-  return spec;
+const EditorTable& trooperTable() {
+  static const EditorTable table = makeTable();
+  return table;
 }
 
 }  // namespace kvn::ui

@@ -5,12 +5,12 @@
 
 namespace kvn::ui {
 
-const EditorSpec& trooperSpec();
+const EditorTable& trooperTable();
 
 class TTrooperWindow : public RecordEditor {
   Q_OBJECT
  public:
-  explicit TTrooperWindow(EditorContext& context) : RecordEditor(trooperSpec(), context) {}
+  explicit TTrooperWindow(EditorContext& context) : RecordEditor(trooperTable(), context) {}
 };
 
 }  // namespace kvn::ui

@@ -20,36 +20,36 @@ const QString kNotApplicable = QStringLiteral("N/A");
 
 }  // namespace
 
-RecordEditor::RecordEditor(const EditorSpec& spec, EditorContext& context)
-    : Form(spec.formName, spec.caption, spec.client),
-      spec_(spec),
+RecordEditor::RecordEditor(const EditorTable& table, EditorContext& context)
+    : Form(table.formName, table.caption, table.client),
+      table_(table),
       context_(context),
-      model_(context.data, unitOf(spec.unit)) {
-  move(spec.place);
-  setWindowIcon(menuPicture(spec.picture));
+      model_(context.data, unitOf(table.unit)) {
+  move(table.place);
+  setWindowIcon(menuPicture(table.picture));
 
-  status_ = new StatusPanels(this, spec.statusName);
-  list_ = new EntryList(this, spec.listName);
-  list_->setGeometry(0, 19, 150, spec.client.height() - 19);
+  status_ = new StatusPanels(this, table.statusName);
+  list_ = new EntryList(this, table.listName);
+  list_->setGeometry(0, 19, 150, table.client.height() - 19);
   const auto& unit = model_.unit();
   for (int i = 1; i <= unit.itemCount(); ++i)
     list_->addEntry(QString::fromStdString(unit.listText(i)));
   connect(list_, &EntryList::entryClicked, this, guarded([this] { SelectEntry(); }));
 
-  for (const auto& g : spec.groups) {
+  for (const auto& g : table.groups) {
     auto* box = new QGroupBox(g.caption, g.parent ? groups_.value(g.parent) : this);
     box->setObjectName(g.name);
     box->setGeometry(g.x, g.y, g.width, g.height);
     groups_.insert(g.name, box);
   }
-  for (const auto& l : spec.labels) {
+  for (const auto& l : table.labels) {
     auto* label = new QLabel(l.caption, groups_.value(l.group));
     label->setObjectName(l.name);
     label->move(l.x, l.y);
     label->adjustSize();
   }
-  controls_.reserve(spec.controls.size());
-  for (const auto& row : spec.controls) buildControl(row, groups_.value(row.group));
+  controls_.reserve(table.controls.size());
+  for (const auto& row : table.controls) buildControl(row, groups_.value(row.group));
 
   const struct {
     const char* name;
@@ -57,21 +57,21 @@ RecordEditor::RecordEditor(const EditorSpec& spec, EditorContext& context)
     void (RecordEditor::*run)();
   } buttons[] = {{"Save", "Save", &RecordEditor::StoreCurrent},
                  {"Restore", "Restore",
-                  spec.restore == RestoreMode::FromDisk ? &RecordEditor::RestoreFromDisk
-                                                        : &RecordEditor::RevertEntry},
+                  table.restore == RestoreMode::FromDisk ? &RecordEditor::RestoreFromDisk
+                                                         : &RecordEditor::RevertEntry},
                  {"CloseBtn", "Close", &RecordEditor::CloseEditor}};
-  int top = spec.saveTop;
+  int top = table.saveTop;
   for (const auto& b : buttons) {
     auto* button = new QPushButton(b.caption, this);
     button->setObjectName(b.name);
     button->setGeometry(352, top, 75, 25);
     button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, guarded([this, run = b.run] { (this->*run)(); }));
-    if (top == spec.saveTop) setDefaultButton(button);
+    if (top == table.saveTop) setDefaultButton(button);
     top += 32;
   }
 
-  if (spec.hasCreateStep) currentIndex_ = 1;
+  if (table.hasCreateStep) currentIndex_ = 1;
 }
 
 // The one place where a row of the table becomes widgets.
@@ -130,11 +130,11 @@ int RecordEditor::SwitchEntry() {
     item = list_->currentRow() + 1;
   }
   if (item > 255) throw RangeError();
-  const bool kindsFirst = spec_.kinds && spec_.kinds->beforeLoad;
+  const bool kindsFirst = table_.kinds && table_.kinds->beforeLoad;
   if (kindsFirst) applyKind(item);
   LoadEntry(item);
   ShowEntry();
-  if (spec_.kinds && !kindsFirst) applyKind(item);
+  if (table_.kinds && !kindsFirst) applyKind(item);
   unsaved_ = false;
   status_->setText(0, kSaved);
   status_->setText(1, list_->item(item - 1)->text());
@@ -210,9 +210,9 @@ void RecordEditor::markNotSaved() {
 }
 
 void RecordEditor::applyKind(int item) {
-  const int kind = spec_.kinds->kindOf(item);
+  const int kind = table_.kinds->kindOf(item);
   if (kind < 0) return;
-  for (const auto& row : spec_.kinds->rows) {
+  for (const auto& row : table_.kinds->rows) {
     const KindState state = row.states.at(kind);
     for (const char* name : row.controls) {
       auto* w = findChild<QWidget*>(name);

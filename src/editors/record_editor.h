@@ -1,7 +1,7 @@
 #pragma once
 // The behaviour all editor windows share: a list of entries, a working copy and view fields, field
 // commits with validation and the zero guard, Save, Restore and Close, and the unsaved question.
-// Each window is this class built from its own EditorSpec.
+// Each window is this class built from its own EditorTable.
 
 #include <QCheckBox>
 #include <QHash>
@@ -10,7 +10,7 @@
 
 #include "data/entry_model.h"
 #include "editors/editor_context.h"
-#include "editors/editor_spec.h"
+#include "editors/editor_table.h"
 #include "toolkit/entry_list.h"
 #include "toolkit/form.h"
 #include "toolkit/number_edit.h"
@@ -22,7 +22,7 @@ namespace kvn::ui {
 class RecordEditor : public Form {
   Q_OBJECT
  public:
-  RecordEditor(const EditorSpec& spec, EditorContext& context);
+  RecordEditor(const EditorTable& table, EditorContext& context);
 
   // The operations of every editor window.
   void SelectEntry();
@@ -65,7 +65,7 @@ class RecordEditor : public Form {
   void askAboutUnsaved();
   void markNotSaved();
 
-  const EditorSpec& spec_;
+  const EditorTable& table_;
   EditorContext& context_;
   EntryModel model_;
   std::uint8_t currentIndex_ = 0;

@@ -87,12 +87,12 @@ TEST_P(DemoPrefix, LoadsAndSavesEveryFileUnchanged) {
   set.LoadAll();
 
   int withTail = 0;
-  for (const auto& spec : kvn::kCatalogue) {
-    SCOPED_TRACE(std::string(spec.name));
-    const auto expected = kvn::demo::demoFileBytes(spec.id, options.seed);
-    ASSERT_GE(expected.size(), spec.imageSize());
-    if (expected.size() > spec.imageSize()) ++withTail;
-    const auto image = set.file(spec.id).image();
+  for (const auto& desc : kvn::kCatalogue) {
+    SCOPED_TRACE(std::string(desc.name));
+    const auto expected = kvn::demo::demoFileBytes(desc.id, options.seed);
+    ASSERT_GE(expected.size(), desc.imageSize());
+    if (expected.size() > desc.imageSize()) ++withTail;
+    const auto image = set.file(desc.id).image();
     EXPECT_TRUE(std::equal(image.begin(), image.end(), expected.begin()));
   }
   EXPECT_GT(withTail, 0);
@@ -101,11 +101,11 @@ TEST_P(DemoPrefix, LoadsAndSavesEveryFileUnchanged) {
   set.SaveAll();
   for (const auto& entry : std::filesystem::directory_iterator(data)) {
     const auto name = entry.path().filename().string();
-    const auto spec = std::find_if(kvn::kCatalogue.begin(), kvn::kCatalogue.end(), [&](auto& s) {
+    const auto desc = std::find_if(kvn::kCatalogue.begin(), kvn::kCatalogue.end(), [&](auto& s) {
       return kvn::equalIgnoringAsciiCase(s.name, name);
     });
-    ASSERT_NE(spec, kvn::kCatalogue.end()) << name;
-    EXPECT_EQ(fileBytes(entry.path()), kvn::demo::demoFileBytes(spec->id, options.seed)) << name;
+    ASSERT_NE(desc, kvn::kCatalogue.end()) << name;
+    EXPECT_EQ(fileBytes(entry.path()), kvn::demo::demoFileBytes(desc->id, options.seed)) << name;
   }
 }
 
@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DemoPrefix, testing::ValuesIn(kPrefixCases),
 // pair and the fighters' blaster copy consistent, and both states of every kind of flag present.
 TEST(DemoFiles, EntriesHoldValuesTheEditorShowsAsTheyAre) {
   kvn::test::MemoryData mem;
-  for (const auto& spec : kvn::kCatalogue) {
-    const auto bytes = kvn::demo::demoFileBytes(spec.id, 1);
-    auto image = mem.data.file(spec.id).image();
+  for (const auto& desc : kvn::kCatalogue) {
+    const auto bytes = kvn::demo::demoFileBytes(desc.id, 1);
+    auto image = mem.data.file(desc.id).image();
     std::copy_n(bytes.begin(), image.size(), image.begin());
   }
 
@@ -128,11 +128,11 @@ TEST(DemoFiles, EntriesHoldValuesTheEditorShowsAsTheyAre) {
   for (auto unitId : kvn::allUnits()) {
     for (const auto& part : kvn::unitOf(unitId).parts) {
       const auto& file = mem.data.file(part.file);
-      std::vector<std::uint32_t> words(file.spec().wordsPerEntry);
-      for (int n = 1; n <= file.spec().entries; ++n) {
+      std::vector<std::uint32_t> words(file.desc().wordsPerEntry);
+      for (int n = 1; n <= file.desc().entries; ++n) {
         file.readEntry(n, words);
         for (const auto& row : part.layout) {
-          SCOPED_TRACE(std::string(file.spec().name) + " " + std::string(row.name));
+          SCOPED_TRACE(std::string(file.desc().name) + " " + std::string(row.name));
           if (row.name == "Cost" || row.name == "Maintenance") {
             EXPECT_GE(words[row.word], 1u);
             EXPECT_LE(words[row.word], 500u);

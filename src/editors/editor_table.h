@@ -81,7 +81,7 @@ enum class RestoreMode {
   FromMemory,  // revert the entry from the image in memory
 };
 
-struct EditorSpec {
+struct EditorTable {
   UnitId unit;
   const char* formName;
   const char* caption;

@@ -21,5 +21,5 @@ build_and_test build -DKVN_SANITIZE=OFF
 # Leak detection stays on: the GUI tests on the offscreen platform got no leak reports from Qt or
 # fontconfig here. Should system libraries ever fail this build with leak reports,
 # ASAN_OPTIONS=detect_leaks=0 for this build alone is the remedy.
-# Unoptimised, which halves its build time; the sanitizers find the same faults.
+# Unoptimised: it compiles faster, and the tests there need no speed.
 build_and_test build-asan -DKVN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

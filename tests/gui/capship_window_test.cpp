@@ -9,13 +9,6 @@ namespace kvn::test {
 
 namespace {
 
-std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
-  std::uint32_t words[64];
-  const auto& f = app.data().file(id);
-  f.readEntry(entry, std::span(words, f.desc().wordsPerEntry));
-  return words[word];
-}
-
 class CapShipWindowTest : public GuiTest {
  protected:
   void SetUp() override {

@@ -8,6 +8,13 @@
 
 namespace kvn::test {
 
+std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
+  std::uint32_t words[64];
+  const auto& f = app.data().file(id);
+  f.readEntry(entry, std::span(words, f.desc().wordsPerEntry));
+  return words[word];
+}
+
 void GuiTest::SetUp() {
   prefix_ = dir_.path() / "prefix";
   gdata_ = demo::writeDemoPrefix(prefix_, {});

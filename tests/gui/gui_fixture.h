@@ -20,6 +20,9 @@
 
 namespace kvn::test {
 
+// Word `word` of entry `entry` in the image of a rule file, as the program holds it in memory.
+std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word);
+
 class GuiTest : public testing::Test {
  protected:
   void SetUp() override;

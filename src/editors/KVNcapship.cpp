@@ -47,10 +47,9 @@ EditorTable makeTable() {
                  {"Starboard", "Starboard", "Armament", 8, 96}},
       .controls =
           {
-              labelled("Cost", "Ship &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
-              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
-                  .guard(),
-              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, "AIValue"),
+              costRow("Ship &Cost").guard(),
+              maintenanceRow().guard(),
+              aiValueRow("AIValue"),
               rebelBox(),
               imperialBox(),
               labelled("Sensors", "Se&nsors", "Systems", 80, 16, 0, 100, 0, "Sensors"),

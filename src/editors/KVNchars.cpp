@@ -71,14 +71,8 @@ EditorTable makeTable() {
                  {"Health", "Health", nullptr, 352, 240, 209, 65}},
       .labels = {},
       // Cost, maintenance and the AI value are not the user's to change in a character.
-      .controls =
-          {labelled("Cost", "Unit &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").inert().disabled(),
-           labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
-               .inert()
-               .disabled(),
-           labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, "AIValue")
-               .inert()
-               .disabled()},
+      .controls = {costRow("Unit &Cost").inert().disabled(), maintenanceRow().inert().disabled(),
+                   aiValueRow("AIValue").inert().disabled()},
       .restore = RestoreMode::FromMemory,
       .kinds =
           KindTable{

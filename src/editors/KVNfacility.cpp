@@ -31,14 +31,10 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              labelled("Cost", "Facility &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
-              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
-                  .guard(),
+              costRow("Facility &Cost").guard(),
+              maintenanceRow().guard(),
               // No facility word belongs to the AI value; its spinner still moves the digits.
-              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, nullptr)
-                  .showing(ShowAs::Untouched)
-                  .inert()
-                  .disabled(false),
+              aiValueRow(nullptr).showing(ShowAs::Untouched).inert().disabled(false),
               rebelBox(),
               imperialBox(),
               labelled("Production", "&Production", "Production", 80, 16, 0, 100, 0, "Production"),

@@ -40,14 +40,10 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              labelled("Cost", "Unit &Cost", "MainInfo", 80, 16, 1, 500, 1, "Cost").guard(),
-              labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance")
-                  .guard(),
+              costRow("Unit &Cost").guard(),
+              maintenanceRow().guard(),
               // Special forces have no AI value; the row stays for the look of the window.
-              labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, nullptr)
-                  .showing(ShowAs::NotApplicable)
-                  .inert()
-                  .disabled(),
+              aiValueRow(nullptr).showing(ShowAs::NotApplicable).inert().disabled(),
               rebelBox(),
               imperialBox(),
           },

@@ -115,6 +115,16 @@ inline const GroupRow kOwnershipGroup{"Ownership", "Ownership", "MainInfo", 8, 8
 inline ControlRow rebelBox() {
   return box("RebelBox", "&Rebel", "Ownership", 8, 16, "Rebel");
 }
+// The first three rows of "Basics"; the AI value row's field is nullptr where a file has none.
+inline ControlRow costRow(const char* caption) {
+  return labelled("Cost", caption, "MainInfo", 80, 16, 1, 500, 1, "Cost");
+}
+inline ControlRow maintenanceRow() {
+  return labelled("Maintenance", "&Maintenance", "MainInfo", 80, 40, 1, 500, 1, "Maintenance");
+}
+inline ControlRow aiValueRow(const char* field) {
+  return labelled("AIValue", "AI &Value", "MainInfo", 80, 64, 0, 100, 0, field);
+}
 inline ControlRow imperialBox() {
   return box("ImperialBox", "&Imperial", "Ownership", 8, 32, "Imperial");
 }

@@ -42,7 +42,6 @@ TAboutBox::TAboutBox() : ModalBox("AboutBox", "About", QSize(298, 158)) {
   createdBy->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   addButton("OKButton", "OK", QRect(111, 132, 75, 25), 1)->setDefault(true);
-  setWindowIcon(programIcon());
 }
 
 }  // namespace kvn::ui

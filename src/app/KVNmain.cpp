@@ -20,12 +20,10 @@ TMainWindow::TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo)
       yesNo_(yesNo) {
   setObjectName("MainWindow");
   setWindowTitle(kAppTitle);
-  setWindowIcon(programIcon());
   move(10, 13);
 
   auto* bar = menuBar();
   bar->setObjectName("MainMainMenu");
-  bar->setNativeMenuBar(false);
 
   // Qt's menu bar would show a picture in place of the caption, so the three menus go without.
   auto* file = bar->addMenu("&File");

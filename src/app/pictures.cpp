@@ -170,7 +170,9 @@ QPixmap programPicture(int size) {
 
 QIcon programIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128}) icon.addPixmap(programPicture(size));
+  // Every size goes to the window manager with each window shown; larger pictures for launchers
+  // come from the installed icon theme.
+  for (int size : {16, 24, 32, 48}) icon.addPixmap(programPicture(size));
   return icon;
 }
 

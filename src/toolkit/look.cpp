@@ -49,11 +49,26 @@ class GroupCaptionStyle : public QProxyStyle {
     drawItemText(p, label, Qt::AlignCenter | Qt::TextShowMnemonic, opt->palette,
                  opt->state & State_Enabled, box->text, QPalette::WindowText);
   }
+
+  // Every menu bar makes its overflow button at once, and Fusion loads that button's picture from
+  // an image file, which starts the image format plugins: a drawn chevron costs far less.
+  QIcon standardIcon(StandardPixmap sp, const QStyleOption* opt, const QWidget* w) const override {
+    if (sp != SP_ToolBarHorizontalExtensionButton) return QProxyStyle::standardIcon(sp, opt, w);
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(opt ? opt->palette.color(QPalette::ButtonText) : QColor(Qt::black), 1.5));
+    for (const qreal x : {4.5, 8.5}) p.drawPolyline(QPolygonF({{x, 4}, {x + 3.5, 8}, {x, 12}}));
+    return QIcon(pm);
+  }
 };
 
 }  // namespace
 
 void applyLook() {
+  // The menus always belong to the window. Asking the desktop for a global menu bar costs a D-Bus
+  // round trip at the creation of every menu bar.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication::setStyle(new GroupCaptionStyle);
   // A narrow sans serif at 11 pixels keeps the captions within the fixed pixel layout.
   QFont font(QStringLiteral("Liberation Sans"));

@@ -39,6 +39,8 @@ class FolderFileAccess : public FileAccess {
   void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
   void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
   void close(Handle h) override { files_.close(h); }
+  void beginBatch() override { files_.beginBatch(); }
+  void endBatch() noexcept override { files_.endBatch(); }
 
  private:
   fs::path folder_;

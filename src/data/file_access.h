@@ -22,6 +22,24 @@ class FileAccess {
   // Writes the whole buffer at offset 0 in one write; a short write throws IoError(101).
   virtual void write(Handle h, std::span<const std::uint8_t> buffer) = 0;
   virtual void close(Handle h) = 0;
+
+  // Brackets the steps of one load or save. Inside, a layer may keep what it learned about the
+  // folders of the paths it opened; at the end it lets go of all of it, descriptors included, so
+  // that nothing stays open between operations.
+  virtual void beginBatch() {}
+  virtual void endBatch() noexcept {}
+
+  // A batch for one scope; it ends on the way out, by an error too.
+  class Batch {
+   public:
+    explicit Batch(FileAccess& io) : io_(io) { io_.beginBatch(); }
+    ~Batch() { io_.endBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    FileAccess& io_;
+  };
 };
 
 }  // namespace kvn

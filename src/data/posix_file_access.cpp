@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "data/errors.h"
 
@@ -57,12 +60,26 @@ ssize_t retryOnSignal(Call call) {
   return n;
 }
 
+// -1 with errno set when the file cannot be opened.
+int openReadWrite(int dir, const char* path) {
+  return static_cast<int>(retryOnSignal([&] { return ::openat(dir, path, O_RDWR | O_CLOEXEC); }));
+}
+
+// The folder text and the file name of `path` when the name is a plain one; then mapping the
+// path is mapping the folder, then looking the name up in it.
+std::optional<std::pair<std::string_view, std::string>> folderAndName(std::string_view path) {
+  const std::size_t at = path.find_last_of("\\/");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string name(path.substr(at + 1));
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return std::pair{path.substr(0, at), std::move(name)};
+}
+
 }  // namespace
 
 FileAccess::Handle PosixFileAccess::open(const std::string& path) {
-  const std::string host = paths_.toHost(path).string();
-  const int fd =
-      static_cast<int>(retryOnSignal([&] { return ::open(host.c_str(), O_RDWR | O_CLOEXEC); }));
+  int fd = batch_ ? openInFolder(path) : -1;
+  if (fd < 0) fd = openReadWrite(AT_FDCWD, paths_.toOpenPath(path).c_str());
   if (fd < 0) fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -75,6 +92,40 @@ FileAccess::Handle PosixFileAccess::open(const std::string& path) {
     throw IoError(5);
   }
   return fd;
+}
+
+// Only a success counts: a name that is not there exactly may be there in another case, and an
+// error must be the one that the whole mapping gives.
+int PosixFileAccess::openInFolder(const std::string& path) {
+  const auto parts = folderAndName(path);
+  if (!parts) return -1;
+  const int dir = folder(parts->first);
+  return dir < 0 ? -1 : openReadWrite(dir, parts->second.c_str());
+}
+
+int PosixFileAccess::folder(std::string_view text) {
+  if (folderKnown_ && text == folderText_) return folderFd_;
+  forgetFolder();
+  folderKnown_ = true;
+  folderText_ = text;
+  folderFd_ = ::open(paths_.toOpenPath(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return folderFd_;
+}
+
+void PosixFileAccess::forgetFolder() noexcept {
+  // An O_PATH descriptor has nothing to flush, so its close has no failure worth reporting.
+  if (folderFd_ >= 0) ::close(folderFd_);
+  folderFd_ = -1;
+  folderKnown_ = false;
+}
+
+void PosixFileAccess::beginBatch() {
+  batch_ = true;
+}
+
+void PosixFileAccess::endBatch() noexcept {
+  forgetFolder();
+  batch_ = false;
 }
 
 void PosixFileAccess::read(Handle h, std::span<std::uint8_t> buffer) {

@@ -96,6 +96,7 @@ void RuleDataSet::LoadAll() {
   for (auto& f : files_) f.modified_ = false;
   for (auto& f : files_) f.path_ = folder + std::string(f.desc().name);
 
+  const FileAccess::Batch batch(io_);
   OpenFiles open(io_);
   for (auto& f : files_) open.add(io_.open(f.path_));
   for (std::size_t i = 0; i < files_.size(); ++i) readInto(files_[i], open.at(i));
@@ -109,6 +110,7 @@ void RuleDataSet::SaveAll() {
                   " was not read completely and would be damaged");
     }
   }
+  const FileAccess::Batch batch(io_);
   for (auto& f : files_) {
     OpenFiles open(io_);
     auto h = open.add(io_.open(f.path_));

@@ -73,6 +73,9 @@ TEST_F(HostPathTest, MapsProgramTexts) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mapper.toHost(c.text).string(), c.expected.string()) << c.text;
+    // The path to open keeps the drive link but leads to the same place.
+    EXPECT_EQ(fs::weakly_canonical(mapper.toOpenPath(c.text)).string(), c.expected.string())
+        << c.text;
   }
 }
 

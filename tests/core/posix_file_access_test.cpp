@@ -70,22 +70,41 @@ TEST_F(PosixFileAccessTest, OpenErrors) {
       {"C:\\GDATA\\readonly.dat", 5},  // refused even when root could write it
       {"C:\\GDATA", 5},
   };
-  const std::ptrdiff_t before = openDescriptors();
-  for (const auto& c : cases) {
-    EXPECT_EQ(ioErrorCode([&] { files_.open(c.text); }), c.code) << c.text;
+  // In a batch the folder is opened once and each name looked up in it: the errors must still be
+  // those of the whole path.
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "in a batch" : "alone");
+    const std::ptrdiff_t before = openDescriptors();
+    if (batch) files_.beginBatch();
+    for (const auto& c : cases) {
+      EXPECT_EQ(ioErrorCode([&] { files_.open(c.text); }), c.code) << c.text;
+    }
+    if (batch) files_.endBatch();
+    EXPECT_EQ(openDescriptors(), before) << "a refused file or a folder was left open";
   }
-  EXPECT_EQ(openDescriptors(), before) << "a refused file was left open";
   EXPECT_FALSE(fs::exists(gdata() / "missing.dat"));
 }
 
 TEST_F(PosixFileAccessTest, WritesAndReadsInPlace) {
-  const FileAccess::Handle h = files_.open("c:\\gdata\\PLAIN.DAT");
-  files_.write(h, bytes("XYZ"));
-  std::vector<std::uint8_t> buffer(6);
-  files_.read(h, buffer);
-  EXPECT_EQ(buffer, bytes("XYZdef"));
-  files_.close(h);
-  EXPECT_EQ(dir_.read("drive_c/GDATA/plain.dat"), "XYZdef");
+  dir_.write("drive_c/GDATA/Other.dat", "uvwxyz");
+  const auto writeThenRead = [&](const std::string& text, std::string_view payload) {
+    const FileAccess::Handle h = files_.open(text);
+    files_.write(h, bytes(payload));
+    std::vector<std::uint8_t> buffer(6);
+    files_.read(h, buffer);
+    files_.close(h);
+    return std::string(buffer.begin(), buffer.end());
+  };
+  // Folder and names in another case than on disk. In a batch the folder is looked up once; a
+  // name that is not there as asked, or another folder, takes the whole mapping.
+  EXPECT_EQ(writeThenRead("c:\\gdata\\PLAIN.DAT", "XYZ"), "XYZdef");
+  files_.beginBatch();
+  EXPECT_EQ(writeThenRead("c:\\gdata\\plain.dat", "Q"), "QYZdef");
+  EXPECT_EQ(writeThenRead("c:\\gdata\\OTHER.DAT", "R"), "Rvwxyz");
+  EXPECT_EQ(writeThenRead("C:\\GDATA\\plain.dat", "S"), "SYZdef");
+  files_.endBatch();
+  EXPECT_EQ(dir_.read("drive_c/GDATA/plain.dat"), "SYZdef");
+  EXPECT_EQ(dir_.read("drive_c/GDATA/Other.dat"), "Rvwxyz");
 }
 
 TEST_F(PosixFileAccessTest, ShortReadKeepsTheBytesRead) {

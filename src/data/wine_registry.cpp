@@ -1,5 +1,7 @@
 #include "data/wine_registry.h"
 
+#include <time.h>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -299,14 +301,10 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
   return content;
 }
 
-}  // namespace
-
-std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath,
-                                                        std::string_view name) const {
-  if (prefix_.empty()) return std::nullopt;
-  const std::optional<std::string> content = readWhole(prefix_ / "system.reg");
-  if (!content) return std::nullopt;
-  Lines in(*content);
+// The value `name` of key `keyPath` in the text of a system.reg.
+std::optional<RegistryValue> lookUp(std::string_view content, std::string_view keyPath,
+                                    std::string_view name) {
+  Lines in(content);
   if (!in.valid() || in.current() != kHeader) return std::nullopt;
 
   // The game is a 32-bit program: in a 64-bit prefix its view of Software is Wow6432Node.
@@ -359,6 +357,44 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   }
   if (win64 && redirectedValue) return redirectedValue;
   return plainValue;
+}
+
+std::int64_t nanoseconds(const timespec& t) {
+  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// How far a file's time may lag behind the clock: a change is stamped with the time of the last
+// tick, and Linux ticks at least 100 times a second. Twice that, to be safe.
+constexpr std::int64_t kStampLagNs = 20'000'000;
+
+}  // namespace
+
+WineRegistry::Stamp WineRegistry::Stamp::of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim)};
+}
+
+std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath,
+                                                        std::string_view name) const {
+  if (prefix_.empty()) return std::nullopt;
+  const std::filesystem::path file = prefix_ / "system.reg";
+  timespec before{};
+  ::clock_gettime(CLOCK_REALTIME, &before);
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  const Stamp stamp = Stamp::of(st);
+  if (stamp != stamp_) answers_.clear();
+  auto key = std::pair{std::string(keyPath), std::string(name)};
+  if (const auto known = answers_.find(key); known != answers_.end()) return known->second;
+
+  const std::optional<std::string> content = readWhole(file);
+  if (!content) return std::nullopt;
+  std::optional<RegistryValue> value = lookUp(*content, keyPath, name);
+  // Kept only when the file's time lies well before the stat: a change in place within the same
+  // tick could leave time and size as they were. Read after the stat, the content is never older
+  // than the stamp it is kept under.
+  stamp_ = stamp;
+  if (stamp.modifiedNs < nanoseconds(before) - kStampLagNs) answers_.emplace(std::move(key), value);
+  return value;
 }
 
 }  // namespace kvn

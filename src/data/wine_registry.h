@@ -1,7 +1,13 @@
 #pragma once
-// HKEY_LOCAL_MACHINE of a Wine prefix: its system.reg, read whole at each lookup, never written.
+// HKEY_LOCAL_MACHINE of a Wine prefix: its system.reg, read whole, never written.
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "data/registry.h"
 
@@ -14,7 +20,21 @@ class WineRegistry : public Registry {
                                             std::string_view name) const override;
 
  private:
+  // One version of system.reg: wineserver replaces the file by a rename (another inode), and an
+  // edit in place changes its size or its time.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    static Stamp of(const struct stat& st);
+    bool operator==(const Stamp&) const = default;
+  };
+
   std::filesystem::path prefix_;
+  // Each lookup costs one stat while the file stays as it was; a changed file is read again.
+  mutable Stamp stamp_;
+  mutable std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>> answers_;
 };
 
 }  // namespace kvn

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,6 +13,7 @@
 namespace kvn {
 namespace {
 
+namespace fs = std::filesystem;
 using test::TempDir;
 using Type = RegistryValue::Type;
 
@@ -216,6 +220,56 @@ TEST(WineRegistry, ReadsTheFileAgainAtEachLookup) {
   prefix.write("system.reg", kExpand);
   EXPECT_EQ(registry.machineValue(kKey, "DataLocation").value().text,
             "%SystemDrive%\\Games\\Game\\");
+}
+
+// Answers are kept while the file stays as it was. Each change below shows in one thing only
+// (inode, size or time), or in none when it falls within the same tick of the file system's clock
+// as the first content. That content's time is set ahead of the lookups for it: a slow run could
+// make a time of now look old enough to vouch for the content.
+TEST(WineRegistry, SeesEveryChangeOfTheFile) {
+  using Clock = fs::file_time_type::clock;
+  const auto past = Clock::now() - std::chrono::hours(1);
+  const auto ahead = Clock::now() + std::chrono::hours(1);
+  std::string sameSize = kWin32;
+  sameSize.replace(sameSize.find("C:"), 2, "D:");
+  const auto rewrite = [](const TempDir& prefix, const std::string& text, auto time) {
+    prefix.write("system.reg", text);
+    fs::last_write_time(prefix.path() / "system.reg", time);
+  };
+
+  const struct {
+    const char* label;
+    fs::file_time_type firstTime;
+    std::function<void(const TempDir&)> change;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"same size, other time", past,
+       [&](const TempDir& p) { rewrite(p, sameSize, past + std::chrono::seconds(1)); },
+       "D:\\Games\\Game\\"},
+      {"same time, other size", past, [&](const TempDir& p) { rewrite(p, kExpand, past); },
+       "%SystemDrive%\\Games\\Game\\"},
+      {"same size and time, replaced by a rename", past,
+       [&](const TempDir& p) {
+         p.write("system.reg.new", sameSize);
+         fs::last_write_time(p.path() / "system.reg.new", past);
+         fs::rename(p.path() / "system.reg.new", p.path() / "system.reg");
+       },
+       "D:\\Games\\Game\\"},
+      {"same size and time in the same tick", ahead,
+       [&](const TempDir& p) { rewrite(p, sameSize, ahead); }, "D:\\Games\\Game\\"},
+      {"removed", past, [](const TempDir& p) { fs::remove(p.path() / "system.reg"); },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir prefix;
+    rewrite(prefix, kWin32, c.firstTime);
+    const WineRegistry registry(prefix.path());
+    ASSERT_EQ(registry.machineValue(kKey, "DataLocation").value().text, "C:\\Games\\Game\\");
+    c.change(prefix);
+    const std::optional<RegistryValue> got = registry.machineValue(kKey, "DataLocation");
+    EXPECT_EQ(got ? std::optional(got->text) : std::nullopt, c.expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "toolkit/up_down.h"
 
-#include <QToolButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "data/number_parse.h"
@@ -9,22 +12,30 @@
 
 namespace kvn::ui {
 
+namespace {
+
+constexpr int kUpperHeight = 11;
+constexpr int kRepeatDelayMs = 300;
+constexpr int kRepeatIntervalMs = 100;
+
+}  // namespace
+
 UpDown::UpDown(NumberEdit* buddy, int min, int max, int position)
     : QWidget(buddy->parentWidget()), buddy_(buddy), min_(min), max_(max), position_(position) {
   setGeometry(buddy->x() + buddy->width(), buddy->y(), 12, 21);
+  setFocusPolicy(Qt::NoFocus);
   buddy->setUpDown(this);
-  const struct {
-    Qt::ArrowType arrow;
-    int direction, top, height;
-  } halves[] = {{Qt::UpArrow, 1, 0, 11}, {Qt::DownArrow, -1, 11, 10}};
-  for (const auto& h : halves) {
-    auto* b = new QToolButton(this);
-    b->setArrowType(h.arrow);
-    b->setGeometry(0, h.top, 12, h.height);
-    b->setAutoRepeat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, guarded([this, d = h.direction] { step(d); }));
-  }
+  connect(&repeat_, &QTimer::timeout, this, guarded([this] { stepHeld(); }));
+}
+
+int UpDown::arrowAt(const QPoint& p) const {
+  if (!rect().contains(p)) return 0;
+  return p.y() < kUpperHeight ? 1 : -1;
+}
+
+QRect UpDown::arrowRect(int direction) const {
+  return direction > 0 ? QRect(0, 0, width(), kUpperHeight)
+                       : QRect(0, kUpperHeight, width(), height() - kUpperHeight);
 }
 
 void UpDown::step(int direction) {
@@ -36,6 +47,61 @@ void UpDown::step(int direction) {
   position_ = static_cast<int>(next);
   buddy_->setText(QString::number(position_));
   emit clicked();
+}
+
+bool UpDown::stillHeld() const {
+  // A box that a step opened takes the button's release, which then never reaches the spinner.
+  return (QGuiApplication::mouseButtons() & Qt::LeftButton) && !QApplication::activeModalWidget() &&
+         isEnabled();
+}
+
+void UpDown::letGo() {
+  held_ = 0;
+  repeat_.stop();
+  update();
+}
+
+void UpDown::stepHeld() {
+  if (!stillHeld()) return letGo();
+  repeat_.setInterval(kRepeatIntervalMs);
+  // Held, but moved off the arrow: it waits until the pointer comes back.
+  if (pointedAt_ == held_) step(held_);
+}
+
+void UpDown::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  for (const int direction : {1, -1}) {
+    QStyleOptionToolButton opt;
+    opt.initFrom(this);
+    opt.rect = arrowRect(direction);
+    opt.subControls = QStyle::SC_ToolButton;
+    opt.features = QStyleOptionToolButton::Arrow;
+    opt.arrowType = direction > 0 ? Qt::UpArrow : Qt::DownArrow;
+    opt.state |= held_ == direction ? QStyle::State_Sunken : QStyle::State_Raised;
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+  }
+}
+
+void UpDown::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || held_ != 0) return QWidget::mousePressEvent(e);
+  held_ = pointedAt_ = arrowAt(e->position().toPoint());
+  if (held_ == 0) return;
+  update();
+  runGuarded([this] { step(held_); });
+  if (stillHeld()) {
+    repeat_.start(kRepeatDelayMs);
+  } else {
+    letGo();
+  }
+}
+
+void UpDown::mouseMoveEvent(QMouseEvent* e) {
+  pointedAt_ = arrowAt(e->position().toPoint());
+}
+
+void UpDown::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || held_ == 0) return QWidget::mouseReleaseEvent(e);
+  letGo();
 }
 
 }  // namespace kvn::ui

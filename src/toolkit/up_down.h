@@ -1,15 +1,16 @@
 #pragma once
 // An up-down spinner bound to a NumberEdit, 12 x 21 pixels, stepping by 1 without wrapping.
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
-
-class QToolButton;
 
 namespace kvn::ui {
 
 class NumberEdit;
 
+// One widget that paints both arrow buttons itself: a spinner stands beside nearly every edit of
+// the editor windows, and two tool buttons each cost far more to create.
 class UpDown : public QWidget {
   Q_OBJECT
  public:
@@ -28,9 +29,27 @@ class UpDown : public QWidget {
   // The spinner moved and wrote its new position into the edit.
   void clicked();
 
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  // A press steps at once and, held, steps again and again, as a native spinner does.
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
  private:
+  // +1 for the upper arrow, -1 for the lower one.
+  int arrowAt(const QPoint& p) const;
+  QRect arrowRect(int direction) const;
+  bool stillHeld() const;
+  void stepHeld();
+  void letGo();
+
   NumberEdit* buddy_;
   int min_, max_, position_;
+  // The arrow held down and the one under the pointer while it is held (0 for none).
+  int held_ = 0;
+  int pointedAt_ = 0;
+  QTimer repeat_;
 };
 
 }  // namespace kvn::ui

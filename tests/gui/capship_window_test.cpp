@@ -165,6 +165,26 @@ TEST_F(CapShipWindowTest, TypedLimitsBindTypingButNotTheSpinner) {
   EXPECT_EQ(text("CostEdit"), "499") << "the spinner steps from within its limits";
 }
 
+TEST_F(CapShipWindowTest, AHeldArrowStepsUntilReleased) {
+  typeInto(w, "SensorsEdit", "10");
+  auto* spinner = find<ui::UpDown>(w, "SensorsControl");
+  // Through the window, as the platform delivers them, so that the application sees the button
+  // held.
+  QWindow* window = w->windowHandle();
+  const QPoint upper = spinner->mapTo(w, QPoint(6, 5)), lower = spinner->mapTo(w, QPoint(6, 16));
+  QTest::mousePress(window, Qt::LeftButton, {}, upper);
+  EXPECT_EQ(text("SensorsEdit"), "11") << "the press steps at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text("SensorsEdit").toInt() >= 14; }, 5000));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+  const QString released = text("SensorsEdit");
+  QTest::qWait(400);
+  EXPECT_EQ(text("SensorsEdit"), released) << "no step after the release";
+  EXPECT_EQ(w->fieldValue("Sensors"), released.toUInt());
+
+  QTest::mouseClick(window, Qt::LeftButton, {}, lower);
+  EXPECT_EQ(text("SensorsEdit").toInt(), released.toInt() - 1);
+}
+
 TEST_F(CapShipWindowTest, ArrowKeysStepTheSpinner) {
   typeInto(w, "SensorsEdit", "41");
   QTest::keyClick(find<QLineEdit>(w, "SensorsEdit"), Qt::Key_Up);

@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QListWidget>
-#include <QToolButton>
 #include <map>
 
 #include "editors/record_editor.h"
@@ -187,7 +186,7 @@ TEST_F(FacilityWindowTest, TheAIValueRowReachesNothing) {
   const auto image = std::vector(app().data().file(RuleFileId::ProFacilities).image().begin(),
                                  app().data().file(RuleFileId::ProFacilities).image().end());
   const auto view = std::vector(w->model().view().begin(), w->model().view().end());
-  QTest::mouseClick(spinner->findChildren<QToolButton*>().front(), Qt::LeftButton);
+  QTest::mouseClick(spinner, Qt::LeftButton, {}, QPoint(6, 5));
   EXPECT_EQ(edit->text(), "1");
   EXPECT_FALSE(w->unsaved());
   EXPECT_EQ(w->statusText(0), "Saved");

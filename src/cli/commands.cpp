@@ -12,6 +12,7 @@
 #include "cli/records.h"
 #include "cli/source.h"
 #include "data/host_path.h"
+#include "data/version.h"
 
 namespace kvn::cli {
 
@@ -131,6 +132,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
   app.fallthrough();
+  app.set_version_flag("--version", kProgramVersion);
   app.require_subcommand(1);
   auto* prefix = app.add_option("--prefix", o.prefix,
                                 "Wine prefix with the installation (default: $WINEPREFIX, "

@@ -9,6 +9,7 @@ namespace kvn::ui {
 
 Application::Application(const std::filesystem::path& prefix)
     : registry_(prefix), files_(HostPathMapper(prefix)), data_(registry_, files_) {
+  data_.keepBackupsIn(userBackupFolder());
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
   zeroWarning_ = std::make_unique<TCMZWindow>();
   context_.zeroWarning = zeroWarning_.get();

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli/backup_commands.h"
 #include "cli/check.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
@@ -31,6 +32,7 @@ struct Options {
   std::vector<std::string> assignments;
   std::string a;
   std::string b;
+  std::string backup;
 };
 
 Origin originOf(const Options& o) {
@@ -170,6 +172,16 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       "differ.");
   diffCmd->add_option("a", o.a, "first folder, prefix or export")->required();
   diffCmd->add_option("b", o.b, "second folder, prefix or export")->required();
+  auto* backupCmd = app.add_subcommand(
+      "backup", "The copies of the rule files that saves keep: list them, or restore one.");
+  backupCmd->require_subcommand(1);
+  auto* backupListCmd = backupCmd->add_subcommand(
+      "list", "Show every backup: its data folder, number, time, and which is the original.");
+  auto* restoreCmd = backupCmd->add_subcommand(
+      "restore",
+      "Write a backup of the data folder back over its rule files, all nine or none; the files "
+      "it replaces are kept first.");
+  restoreCmd->add_option("id", o.backup, "the backup's number (default: the original)");
 
   try {
     app.parse(argc, argv);
@@ -186,7 +198,15 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       for (const auto& line : lines) out << line << "\n";
       return lines.empty() ? kDone : kNegative;
     }
+    if (backupListCmd->parsed()) {
+      listBackups(Backups(userBackupFolder()), out);
+      return kDone;
+    }
     Source source(originOf(o));
+    if (restoreCmd->parsed()) {
+      restoreBackup(source, o.backup, out);
+      return kDone;
+    }
     if (locateCmd->parsed()) return locate(source, out, err);
     if (checkCmd->parsed()) return check(source, out);
     if (exportCmd->parsed()) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "cli/field_access.h"
+#include "data/backup.h"
 #include "data/host_path.h"
 #include "data/posix_file_access.h"
 #include "data/wine_registry.h"
@@ -39,6 +40,9 @@ class FolderFileAccess : public FileAccess {
   void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
   void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
   void close(Handle h) override { files_.close(h); }
+  std::string hostPath(const std::string& path) const override {
+    return files_.hostPath(hostText(path));
+  }
   void beginBatch() override { files_.beginBatch(); }
   void endBatch() noexcept override { files_.endBatch(); }
 
@@ -71,6 +75,7 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     files_ = std::make_unique<FolderFileAccess>(origin_.path);
   }
   data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
+  data_->keepBackupsIn(userBackupFolder());
 }
 
 Source::~Source() = default;
@@ -107,11 +112,7 @@ fs::path Source::hostFolder() const {
 }
 
 fs::path Source::hostPath(const std::string& path) const {
-  if (origin_.kind == Origin::Kind::Folder) {
-    return HostPathMapper(origin_.path)
-        .toHost(static_cast<const FolderFileAccess&>(*files_).hostText(path));
-  }
-  return HostPathMapper(origin_.path).toHost(path);
+  return files_->hostPath(path);
 }
 
 RuleDataSet& Source::load() {

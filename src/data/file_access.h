@@ -23,6 +23,10 @@ class FileAccess {
   virtual void write(Handle h, std::span<const std::uint8_t> buffer) = 0;
   virtual void close(Handle h) = 0;
 
+  // The place on the host that `path` (a file or a folder) names, links followed: to show the user
+  // and to tell folders apart. A layer whose paths are the host's own gives the text back.
+  virtual std::string hostPath(const std::string& path) const { return path; }
+
   // Brackets the steps of one load or save. Inside, a layer may keep what it learned about the
   // folders of the paths it opened; at the end it lets go of all of it, descriptors included, so
   // that nothing stays open between operations.

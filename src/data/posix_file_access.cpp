@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "data/errors.h"
@@ -138,6 +140,13 @@ void PosixFileAccess::write(Handle h, std::span<const std::uint8_t> buffer) {
   const ssize_t n = retryOnSignal([&] { return ::pwrite(h, buffer.data(), buffer.size(), 0); });
   if (n < 0) fail(errno);
   if (static_cast<std::size_t>(n) < buffer.size()) throw IoError(101);
+}
+
+std::string PosixFileAccess::hostPath(const std::string& path) const {
+  const std::filesystem::path host = paths_.toHost(path);
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(host, ec);
+  return (ec ? host : resolved).string();
 }
 
 void PosixFileAccess::close(Handle h) {

@@ -25,6 +25,7 @@ class PosixFileAccess : public FileAccess {
   void read(Handle h, std::span<std::uint8_t> buffer) override;
   void write(Handle h, std::span<const std::uint8_t> buffer) override;
   void close(Handle h) override;
+  std::string hostPath(const std::string& path) const override;
   void beginBatch() override;
   void endBatch() noexcept override;
 

@@ -94,6 +94,7 @@ void RuleDataSet::readInto(RuleFile& f, FileAccess::Handle h) {
 void RuleDataSet::LoadAll() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
+  folder_ = folder;
   for (auto& f : files_) f.path_ = folder + std::string(f.desc().name);
 
   const FileAccess::Batch batch(io_);
@@ -111,6 +112,7 @@ void RuleDataSet::SaveAll() {
     }
   }
   const FileAccess::Batch batch(io_);
+  keepBackup();
   for (auto& f : files_) {
     OpenFiles open(io_);
     auto h = open.add(io_.open(f.path_));
@@ -126,6 +128,30 @@ void RuleDataSet::ReloadFile(RuleFileId id) {
   auto h = open.add(io_.open(f.path_));
   readInto(f, h);
   open.closeAll();
+}
+
+void RuleDataSet::keepBackupsIn(std::filesystem::path root) {
+  backups_ = std::make_unique<Backups>(std::move(root));
+}
+
+std::string RuleDataSet::hostFolder() const {
+  return folder_.empty() ? std::string() : io_.hostPath(folder_);
+}
+
+// The bytes on disk now, not the images loaded earlier: another program may have written since,
+// and what it wrote is what this save replaces.
+void RuleDataSet::keepBackup() {
+  if (!backups_) return;
+  const std::string folder = hostFolder();
+  if (backups_->keptThisRun(folder)) return;
+  FileImages current;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    current[i].resize(files_[i].image_.size());
+    OpenFiles open(io_);
+    io_.read(open.add(io_.open(files_[i].path_)), current[i]);
+    open.closeAll();
+  }
+  backups_->keep(folder, current);
 }
 
 bool RuleDataSet::anyModified() const {

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "data/backup.h"
 #include "data/catalogue.h"
 #include "data/file_access.h"
 #include "data/registry.h"
@@ -56,12 +58,23 @@ class RuleDataSet {
   const RuleFile& file(RuleFileId id) const { return files_[static_cast<int>(id)]; }
   bool anyModified() const;
 
+  // From now on the first save into each data folder keeps the bytes it replaces in a backup
+  // below `root` before it writes anything (the editor's and the command line's saves do).
+  void keepBackupsIn(std::filesystem::path root);
+  Backups* backups() { return backups_.get(); }
+  // The folder of the rule files on the host, as the file layer finds it: what tells one data
+  // folder from another. Empty before the first LoadAll.
+  std::string hostFolder() const;
+
  private:
   void readInto(RuleFile& f, FileAccess::Handle h);
+  void keepBackup();
 
   const Registry& registry_;
   FileAccess& io_;
   std::array<RuleFile, kRuleFileCount> files_;
+  std::string folder_;
+  std::unique_ptr<Backups> backups_;
 };
 
 }  // namespace kvn

@@ -1,0 +1,68 @@
+#pragma once
+// Copies of the rule files as they were before the program first wrote them, kept outside the
+// game and its prefix so that a save can always be undone.
+//
+// Below the root, each data folder has a folder of its own named after it, and in that one folder
+// per backup, numbered from 1 in the order taken (0001, 0002, ...). A backup holds, for each of the
+// nine files, the first image-size bytes: all that a save writes, so writing them back gives the
+// file its exact bytes again. Its text file, written last, names the data folder and the time; a
+// backup without it was never finished. The first backup of a data folder is its original and is
+// never removed; of the others the newest ten are kept.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+
+namespace kvn {
+
+// The nine files' bytes, in catalogue order.
+using FileImages = std::array<std::vector<std::uint8_t>, kRuleFileCount>;
+
+struct BackupInfo {
+  std::string id;  // its number, "1" for the first
+  std::filesystem::path folder;
+  std::string dataFolder;  // the host folder of the rule files it copies
+  std::string time;        // when it was taken, in UTC
+  bool original = false;
+};
+
+class Backups {
+ public:
+  static constexpr std::size_t kKeptBesidesOriginal = 10;
+  static constexpr std::string_view kInfoFile = "backup.txt";
+
+  explicit Backups(std::filesystem::path root) : root_(std::move(root)) {}
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // The backup this object took of `dataFolder`; nothing before its first keep().
+  const BackupInfo* keptThisRun(const std::string& dataFolder) const;
+  // Writes `current` as a new backup of `dataFolder` and removes the backups that are no longer
+  // kept. Throws Error, leaving no part of the new backup behind, when it cannot be written.
+  const BackupInfo& keep(const std::string& dataFolder, const FileImages& current);
+
+  // Every finished backup, by data folder, oldest first.
+  std::vector<BackupInfo> all() const;
+  // The finished backups of one data folder, oldest (the original) first.
+  std::vector<BackupInfo> of(const std::string& dataFolder) const;
+  // The bytes of a backup; throws Error when a file is missing or not of its image size.
+  FileImages read(const BackupInfo& backup) const;
+
+ private:
+  std::filesystem::path folderOf(const std::string& dataFolder) const;
+
+  std::filesystem::path root_;
+  std::map<std::string, BackupInfo> kept_;
+};
+
+// korvane-editor/backups in the user's own data folder: $XDG_DATA_HOME (when absolute), else
+// ~/.local/share; %LOCALAPPDATA% on Windows. Empty when the environment names none.
+std::filesystem::path userBackupFolder();
+
+}  // namespace kvn

@@ -54,6 +54,8 @@ class RulesTest : public testing::Test {
   // and its blasters 10, in word 36 and in its copy, word 21; the first character's Rebel flag
   // and the last one's Sensei flag clear; no gravity well in the eleventh capital ship.
   void SetUp() override {
+    // Saves keep backups in the user's data folder: here one of the test's own.
+    ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
     data_ = demo::writeDemoPrefix(dir_.path() / "prefix", {});
     struct Patch {
       const char* file;
@@ -70,6 +72,7 @@ class RulesTest : public testing::Test {
   }
 
   std::filesystem::path prefix() const { return dir_.path() / "prefix"; }
+  std::filesystem::path dataHome() const { return dir_.path() / "data-home"; }
   const std::filesystem::path& data() const { return data_; }
   std::string dataArg() const { return "--data=" + data_.string(); }
 

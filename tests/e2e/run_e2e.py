@@ -336,7 +336,9 @@ class Run:
         self.before = {f.name: self.read(f.name) for f in RULE_FILES}
         if scenario.missing:
             os.rename(self.path(scenario.missing), self.path(scenario.missing) + ".away")
-        env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work, LSAN_OPTIONS=" ".join(
+        # A save keeps a backup in the user's data folder: the scenario's own, not the user's.
+        env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work,
+                   XDG_DATA_HOME=os.path.join(work, "data-home"), LSAN_OPTIONS=" ".join(
             filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + LSAN_SUPPRESSIONS])))
         self.log = open(os.path.join(work, "editor.log"), "w")
         self.proc = spawn([editor], env=env, stdout=self.log, stderr=subprocess.STDOUT)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <cstdlib>
 #include <fstream>
 
 namespace kvn::test {
@@ -16,6 +17,8 @@ std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word
 }
 
 void GuiTest::SetUp() {
+  // A save keeps a backup in the user's data folder: here one of the test's own.
+  ::setenv("XDG_DATA_HOME", (dir_.path() / "data-home").c_str(), 1);
   prefix_ = dir_.path() / "prefix";
   gdata_ = demo::writeDemoPrefix(prefix_, {});
   ui::setErrorPresenter([this](const QString& text) { errors << text; });

@@ -2,17 +2,23 @@
 """Prints the editor's start-up time, peak memory and LoadAll+SaveAll time against their yardsticks,
 measured side by side in one run: several runs each, their medians and spreads, and the ratios.
 
-usage: compare.py --build DIR [--runs N] [--io-rounds N]
+The editor starts on a demo installation in a 64-bit prefix whose system.reg has the size of a
+fresh Wine prefix's (make_big_registry.py), or is the file given with --system-reg (it must record
+the demo installation, C:\\Games\\Korvane).
+
+usage: compare.py --build DIR [--runs N] [--io-rounds N] [--system-reg FILE]
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 from xsession import start_x, stop_all  # noqa: E402
 
 TARGETS = {"start-up": 1.15, "peak memory": 1.15, "LoadAll+SaveAll": 1.5}
@@ -39,23 +45,31 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--io-rounds", type=int, default=2000)
+    ap.add_argument("--system-reg")
     args = ap.parse_args()
     tool = lambda name: os.path.join(args.build, name)  # noqa: E731
     bench = lambda name: os.path.join(args.build, "bench", name)  # noqa: E731
 
     with tempfile.TemporaryDirectory(prefix="kvn-bench-") as work:
-        subprocess.run([tool("kvn-make-demo"), os.path.join(work, "prefix")], check=True,
+        prefix = os.path.join(work, "prefix")
+        subprocess.run([tool("kvn-make-demo"), prefix, "--win64"], check=True,
                        stdout=subprocess.DEVNULL)
+        if args.system_reg:
+            shutil.copyfile(args.system_reg, os.path.join(prefix, "system.reg"))
+        else:
+            subprocess.run([sys.executable, os.path.join(HERE, "make_big_registry.py"), prefix],
+                           check=True)
         try:
             # No window manager: the programs' windows map straight onto the root window.
             env = start_x(work, window_manager=False)
-            env["WINEPREFIX"] = os.path.join(work, "prefix")
+            env["WINEPREFIX"] = prefix
             env["XDG_RUNTIME_DIR"] = work
             env["QT_QPA_PLATFORM"] = "xcb"
             probe = bench("kvn-bench-start")
-            runs = {"editor": [], "bare": []}
+            runs = {"editor": [], "menu bar": []}
             commands = {"editor": [probe, "Korvane: Editor", SETTLE_MS, tool("korvane-editor")],
-                        "bare": [probe, "Bare window", SETTLE_MS, bench("kvn-bench-bare")]}
+                        "menu bar": [probe, "Menu bar window", SETTLE_MS,
+                                     bench("kvn-bench-menubar")]}
             # One untimed start each fills the page cache; then they take turns.
             for i in range(args.runs + 1):
                 for name, argv in commands.items():
@@ -73,10 +87,11 @@ def main():
 
     print(f"{args.runs} runs each, taking turns; median (min-max); ratios are medians of the runs' "
           f"ratios")
-    report("start-up", "ms ", [e[0] for e in runs["editor"]], [b[0] for b in runs["bare"]],
-           "bare Qt")
-    report("peak memory", "MiB", [e[1] for e in runs["editor"]], [b[1] for b in runs["bare"]],
-           "bare Qt")
+    yardstick = runs["menu bar"]
+    report("start-up", "ms ", [e[0] for e in runs["editor"]], [b[0] for b in yardstick],
+           "menu bar")
+    report("peak memory", "MiB", [e[1] for e in runs["editor"]], [b[1] for b in yardstick],
+           "menu bar")
     report("LoadAll+SaveAll", "us ", [p[0] for p in pairs], [p[1] for p in pairs], "plain I/O")
     report("LoadAll+SaveAll", "us ", [p[0] for p in pairs], [p[2] for p in pairs], "plain load, save",
            target=False)

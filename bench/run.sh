@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks in one command: builds the editor and its yardsticks as a Release build in
 # build-bench (or the folder given as KVN_BENCH_BUILD) and prints the figures side by side.
-# Arguments go to compare.py (--runs N, --io-rounds N).
+# Arguments go to compare.py (--runs N, --io-rounds N, --system-reg FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +12,5 @@ generator=()
 [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" \
-  --target korvane-editor kvn-make-demo kvn-bench-bare kvn-bench-start kvn-bench-io >/dev/null
+  --target korvane-editor kvn-make-demo kvn-bench-menubar kvn-bench-start kvn-bench-io >/dev/null
 exec python3 bench/compare.py --build "$dir" "$@"

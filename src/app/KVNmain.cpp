@@ -57,9 +57,8 @@ TMainWindow::TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo)
     const int i = static_cast<int>(e.unit);
     editorItems_[i] = addItem(edit, e.name, e.caption, e.picture);
     editorItems_[i]->setEnabled(false);
-    connect(editorItems_[i], &QAction::triggered, this, guarded([this, i] {
-              if (editors_[i]) editors_[i]->showInFront();
-            }));
+    connect(editorItems_[i], &QAction::triggered, this,
+            guarded([this, unit = e.unit] { editor_(unit).showInFront(); }));
   }
 
   auto* help = bar->addMenu("Help");
@@ -82,10 +81,9 @@ QAction* TMainWindow::addItem(QMenu* menu, const char* name, const char* caption
   return action;
 }
 
-void TMainWindow::setEditor(UnitId unit, Form* editor) {
-  const int i = static_cast<int>(unit);
-  editors_[i] = editor;
-  editorItems_[i]->setEnabled(editor != nullptr);
+void TMainWindow::setEditors(std::function<Form&(UnitId)> editor) {
+  editor_ = std::move(editor);
+  for (auto* item : editorItems_) item->setEnabled(true);
 }
 
 void TMainWindow::ConfirmExit() {

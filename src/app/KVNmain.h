@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 #include "data/rule_data_set.h"
 #include "data/units.h"
@@ -22,7 +23,8 @@ class TMainWindow : public QMainWindow {
   // Creating the window loads the rule files; an error there goes to the error report.
   TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo);
 
-  void setEditor(UnitId unit, Form* editor);
+  // Gives the Edit menu the editor window of each unit, which may be built when it is asked for.
+  void setEditors(std::function<Form&(UnitId)> editor);
   void setAboutBox(TAboutBox* about) { about_ = about; }
 
   // Asks about unwritten changes, writes them on Yes, and ends the program. A failing save
@@ -42,7 +44,7 @@ class TMainWindow : public QMainWindow {
   TCommonYesNo* const& yesNo_;
   TAboutBox* about_ = nullptr;
   std::array<QAction*, 6> editorItems_{};
-  std::array<Form*, 6> editors_{};
+  std::function<Form&(UnitId)> editor_;
 };
 
 }  // namespace kvn::ui

@@ -3,6 +3,12 @@
 #include <QApplication>
 
 #include "app/pictures.h"
+#include "editors/KVNcapship.h"
+#include "editors/KVNchars.h"
+#include "editors/KVNfacility.h"
+#include "editors/KVNfighters.h"
+#include "editors/KVNspecops.h"
+#include "editors/KVNtroops.h"
 #include "toolkit/look.h"
 
 namespace kvn::ui {
@@ -10,31 +16,47 @@ namespace kvn::ui {
 Application::Application(const std::filesystem::path& prefix)
     : registry_(prefix), files_(HostPathMapper(prefix)), data_(registry_, files_) {
   data_.keepBackupsIn(userBackupFolder());
+  Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
   zeroWarning_ = std::make_unique<TCMZWindow>();
   context_.zeroWarning = zeroWarning_.get();
-  addEditor<TCapShipWindow>(UnitId::CapShips);
   yesNo_ = std::make_unique<TCommonYesNo>();
   context_.yesNo = yesNo_.get();
-  addEditor<TFighterWindow>(UnitId::Fighters);
   about_ = std::make_unique<TAboutBox>();
   main_->setAboutBox(about_.get());
-  addEditor<TTrooperWindow>(UnitId::Troops);
-  addEditor<TSpecOpsWindow>(UnitId::SpecOps);
-  addEditor<TFacilityWindow>(UnitId::Structures);
-  addEditor<TCharWindow>(UnitId::Characters);
+  main_->setEditors([this](UnitId unit) -> Form& { return *editor(unit); });
 }
 
 Application::~Application() = default;
 
-template <class Window>
-Window* Application::addEditor(UnitId unit) {
-  auto window = std::make_unique<Window>(context_);
-  auto* w = window.get();
-  editors_[static_cast<int>(unit)] = w;
-  main_->setEditor(unit, w);
-  ownedEditors_.push_back(std::move(window));
-  return w;
+RecordEditor* Application::editor(UnitId unit) {
+  // An editor window's creation reads nothing but its own table, so the window built on its first
+  // show is the one that start-up would have built, and a run that never opens it never pays for
+  // its controls.
+  auto& window = editors_[static_cast<int>(unit)];
+  if (!window) {
+    switch (unit) {
+      case UnitId::CapShips:
+        window = std::make_unique<TCapShipWindow>(context_);
+        break;
+      case UnitId::Fighters:
+        window = std::make_unique<TFighterWindow>(context_);
+        break;
+      case UnitId::Troops:
+        window = std::make_unique<TTrooperWindow>(context_);
+        break;
+      case UnitId::SpecOps:
+        window = std::make_unique<TSpecOpsWindow>(context_);
+        break;
+      case UnitId::Characters:
+        window = std::make_unique<TCharWindow>(context_);
+        break;
+      case UnitId::Structures:
+        window = std::make_unique<TFacilityWindow>(context_);
+        break;
+    }
+  }
+  return window.get();
 }
 
 int runEditor(int argc, char** argv) {

@@ -1,7 +1,8 @@
 #pragma once
-// One run of the editor: the rule data set over a Wine prefix and every window, created once in
-// start-up order.
+// One run of the editor: the rule data set over a Wine prefix, the main window and the dialogs,
+// and the editor windows, each built the first time it is asked for.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -11,13 +12,8 @@
 #include "data/wine_registry.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
-#include "editors/KVNcapship.h"
-#include "editors/KVNchars.h"
-#include "editors/KVNfacility.h"
-#include "editors/KVNfighters.h"
-#include "editors/KVNspecops.h"
-#include "editors/KVNtroops.h"
 #include "editors/editor_context.h"
+#include "editors/record_editor.h"
 
 namespace kvn::ui {
 
@@ -31,12 +27,10 @@ class Application {
   TCommonYesNo& yesNo() { return *yesNo_; }
   TCMZWindow& zeroWarning() { return *zeroWarning_; }
   TAboutBox& aboutBox() { return *about_; }
-  RecordEditor* editor(UnitId unit) { return editors_[static_cast<int>(unit)]; }
+  // The unit's editor window, built on the first call.
+  RecordEditor* editor(UnitId unit);
 
  private:
-  template <class Window>
-  Window* addEditor(UnitId unit);
-
   WineRegistry registry_;
   PosixFileAccess files_;
   RuleDataSet data_;
@@ -45,8 +39,7 @@ class Application {
   std::unique_ptr<TCMZWindow> zeroWarning_;
   std::unique_ptr<TCommonYesNo> yesNo_;
   std::unique_ptr<TAboutBox> about_;
-  std::vector<std::unique_ptr<RecordEditor>> ownedEditors_;
-  std::array<RecordEditor*, 6> editors_{};
+  std::array<std::unique_ptr<RecordEditor>, 6> editors_;
 };
 
 // Starts the program: the application, its title and look, the windows, the event loop.

@@ -60,6 +60,10 @@ Form::Form(const QString& objectName, const QString& caption, QSize client)
   setFixedSize(client);
 }
 
+void Form::watchActivations() {
+  ActivationTracker::instance();
+}
+
 void Form::setDefaultButton(QPushButton* button) {
   default_ = button;
   button->setDefault(true);

@@ -14,6 +14,11 @@ class Form : public QWidget {
  public:
   Form(const QString& objectName, const QString& caption, QSize client);
 
+  // Starts following which window is active. Creating a form does it too; a program that builds
+  // its forms after its first window is shown must call this before showing that window, or the
+  // first activation of a form would not count as coming from another window.
+  static void watchActivations();
+
   void setDefaultButton(QPushButton* button);
   // Shows the window modeless and brings it to the front.
   void showInFront();

@@ -92,9 +92,8 @@ fs::path Source::hostFolder() const {
     if (!fs::exists(origin_.path / "system.reg", ec)) {
       throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg");
     }
-    throw InputError("no installation record in " + (origin_.path / "system.reg").string() +
-                     ": no value " + std::string(RuleDataSet::kInstallValue) + " under " +
-                     std::string(RuleDataSet::kInstallKey));
+    throw InputError("no installation record in " + (origin_.path / "system.reg").string() + ": " +
+                     missingValueText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue));
   }
   return HostPathMapper(origin_.path).toHost(where->dataFolder);
 }

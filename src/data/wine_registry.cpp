@@ -668,4 +668,11 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   return value;
 }
 
+std::string missingValueText(std::string_view keyPath, std::string_view name) {
+  return "no value " + std::string(name) + " under " + redirectedKeyText(keyPath) + " or " +
+         std::string(keyPath) +
+         "; Wine writes its registry to disk some seconds after a change, so for a game installed "
+         "a moment ago run `wineserver -k` or wait half a minute";
+}
+
 }  // namespace kvn

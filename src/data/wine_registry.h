@@ -39,4 +39,8 @@ class WineRegistry : public Registry {
   mutable std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>> answers_;
 };
 
+// Says that the value `name` is in neither the key `keyPath` nor its 32-bit view, and why a value
+// written a moment ago may not be in system.reg yet.
+std::string missingValueText(std::string_view keyPath, std::string_view name);
+
 }  // namespace kvn

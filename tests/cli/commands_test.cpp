@@ -173,7 +173,10 @@ TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {
       {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg"},
       {(dir_.path() / "bare").string(),
        "no installation record in " + (dir_.path() / "bare/system.reg").string() +
-           ": no value DataLocation under \\SOFTWARE\\Brelmont\\Korvane"},
+           ": no value DataLocation under \\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane or "
+           "\\SOFTWARE\\Brelmont\\Korvane; Wine writes its registry to disk some seconds after "
+           "a change, so for a game installed a moment ago run `wineserver -k` or wait half a "
+           "minute"},
       {(dir_.path() / "none").string(), "no such folder: " + (dir_.path() / "none").string()},
   };
   for (const auto& c : cases) {

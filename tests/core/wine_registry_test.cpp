@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data/errors.h"
+#include "demo_prefix.h"
 #include "temp_dir.h"
 
 namespace kvn {
@@ -314,6 +315,20 @@ TEST(WineRegistry, SaysWhenSystemRegIsNotReadable) {
   };
   EXPECT_EXIT(lookUp(), ::testing::ExitedWithCode(0),
               "^cannot read " + file.string() + ": Permission denied$");
+}
+
+// A registry of the size and shape that Wine writes, read through a buffer far smaller than it.
+TEST(WineRegistry, FindsTheRecordInAWineSizeRegistry) {
+  for (const bool win64 : {true, false}) {
+    TempDir prefix;
+    demo::writeDemoPrefix(
+        prefix.path(), {.win64 = win64, .installFolder = "D:\\Spiele", .wineSizeRegistry = true});
+    ASSERT_GT(fs::file_size(prefix.path() / "system.reg"), 1'500'000u);
+    const auto got =
+        WineRegistry(prefix.path()).machineValue("\\SOFTWARE\\Brelmont\\Korvane", "DataLocation");
+    ASSERT_TRUE(got) << win64;
+    EXPECT_EQ(got->text, "D:\\Spiele");
+  }
 }
 
 TEST(WineRegistry, ReadsTheFileAgainAtEachLookup) {

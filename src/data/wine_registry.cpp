@@ -303,7 +303,8 @@ class Lines {
   std::string_view current() const { return line_; }
   std::size_t position() const { return begin_; }
   void advance() { seek(next_); }
-  // To the line that starts at `begin`.
+
+ private:
   void seek(std::size_t begin) {
     begin_ = std::min(begin, text_.size());
     const void* newline = std::memchr(text_.data() + begin_, '\n', text_.size() - begin_);
@@ -314,7 +315,6 @@ class Lines {
     next_ = std::min(end + 1, text_.size());
   }
 
- private:
   std::string_view text_;
   std::string_view line_;
   std::size_t begin_ = 0;

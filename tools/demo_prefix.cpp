@@ -8,6 +8,7 @@
 
 #include "data/entry_layout.h"
 #include "data/units.h"
+#include "wine_size_registry.h"
 
 namespace kvn::demo {
 
@@ -109,11 +110,13 @@ std::string registryText(const DemoOptions& options) {
   const std::string arch = options.win64 ? "win64" : "win32";
   const std::string key =
       options.win64 ? "Software\\Wow6432Node\\Brelmont\\Korvane" : "Software\\Brelmont\\Korvane";
+  const std::string record = section(key) + stringValue("DataLocation", options.installFolder) +
+                             "\"Version\"=dword:00000001\n";
+  if (options.wineSizeRegistry) return wineSizeRegistry(record, options.win64);
   return "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=" + arch + "\n\n" +
          section("Software\\Microsoft\\Windows\\CurrentVersion") +
          stringValue("CommonFilesDir", "C:\\Program Files\\Common Files") +
-         stringValue("ProgramFilesDir", "C:\\Program Files") + "\n" + section(key) +
-         stringValue("DataLocation", options.installFolder) + "\"Version\"=dword:00000001\n";
+         stringValue("ProgramFilesDir", "C:\\Program Files") + "\n" + record;
 }
 
 std::string upper(std::string_view name) {

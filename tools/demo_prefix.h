@@ -19,6 +19,8 @@ struct DemoOptions {
   // Windows path with a drive letter, as the installer would record it.
   std::string installFolder = "C:\\Games\\Korvane";
   unsigned seed = 1;
+  // A system.reg of the size and shape that Wine writes, for benchmarks, instead of a small one.
+  bool wineSizeRegistry = false;
 };
 
 // The whole content of one rule file: a 16-byte header, the entries and, for some files, a short

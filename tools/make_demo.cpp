@@ -1,4 +1,5 @@
-// kvn-make-demo <prefix-dir> [--win64] [--upper]: writes a demo installation for the editor.
+// kvn-make-demo <prefix-dir> [--win64] [--upper] [--wine-size-registry]: writes a demo
+// installation for the editor.
 
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
       options.win64 = true;
     } else if (arg == "--upper") {
       options.upperCaseNames = true;
+    } else if (arg == "--wine-size-registry") {
+      options.wineSizeRegistry = true;
     } else if (prefix.empty() && !arg.starts_with("-")) {
       prefix = arg;
     } else {
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!usable || prefix.empty()) {
-    std::cerr << "usage: kvn-make-demo <prefix-dir> [--win64] [--upper]\n";
+    std::cerr << "usage: kvn-make-demo <prefix-dir> [--win64] [--upper] [--wine-size-registry]\n";
     return 2;
   }
 

@@ -1,8 +1,12 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <optional>
 
 #include "app/pictures.h"
+#include "data/version.h"
+#include "data/wine_prefixes.h"
 #include "editors/KVNcapship.h"
 #include "editors/KVNchars.h"
 #include "editors/KVNfacility.h"
@@ -59,15 +63,50 @@ RecordEditor* Application::editor(UnitId unit) {
   return window.get();
 }
 
+namespace {
+
+struct CommandLine {
+  CommandLine() {
+    parser.setApplicationDescription(QStringLiteral(
+        "Edits the rule files of Korvane. Without --prefix the game is looked for in $WINEPREFIX, "
+        "else in ~/.wine, else in the Wine prefixes of Steam, Lutris, Bottles and Heroic."));
+    parser.addOption(prefix);
+  }
+  QCommandLineParser parser;
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption prefix{QStringLiteral("prefix"),
+                                  QStringLiteral("The Wine prefix that holds the game."),
+                                  QStringLiteral("DIR")};
+};
+
+}  // namespace
+
 int runEditor(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("korvane-editor"));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+  // --help and --version answer before the GUI starts, so that they need no display. The rest
+  // is read once the GUI has taken its own options (-platform, -style) off the command line.
+  if (argc > 1) {
+    const QCoreApplication early(argc, argv);
+    CommandLine line;
+    line.parser.parse(QCoreApplication::arguments());
+    if (line.parser.isSet(line.help)) line.parser.showHelp();
+    if (line.parser.isSet(line.version)) line.parser.showVersion();
+  }
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("korvane-editor"));
+  CommandLine line;
+  line.parser.process(app);
+  std::optional<std::filesystem::path> given;
+  if (line.parser.isSet(line.prefix)) given = line.parser.value(line.prefix).toStdString();
+
   QApplication::setWindowIcon(programIcon());
   // The main window decides when the program ends; closing an editor only hides it.
   QApplication::setQuitOnLastWindowClosed(false);
   applyLook();
 
-  Application editor(defaultWinePrefix());
+  Application editor(findGamePrefix(given, SearchDepth::UntilFound).prefix);
   QObject::connect(&editor.mainWindow(), &TMainWindow::ended, &app, [] {
     for (auto* w : QApplication::topLevelWidgets()) w->hide();
     QApplication::quit();

@@ -12,8 +12,9 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
-#include "data/host_path.h"
 #include "data/version.h"
+#include "data/wine_prefixes.h"
+#include "data/wine_registry.h"
 
 namespace kvn::cli {
 
@@ -33,11 +34,17 @@ struct Options {
   std::string a;
   std::string b;
   std::string backup;
+  bool all = false;
 };
+
+std::optional<fs::path> givenPrefix(const Options& o) {
+  if (o.prefix.empty()) return std::nullopt;
+  return o.prefix;
+}
 
 Origin originOf(const Options& o) {
   if (!o.data.empty()) return {Origin::Kind::Folder, o.data};
-  return {Origin::Kind::Prefix, o.prefix.empty() ? defaultWinePrefix() : fs::path(o.prefix)};
+  return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
 }
 
 std::string readText(const std::string& file, std::istream& in) {
@@ -55,25 +62,72 @@ std::vector<UnitId> unitIds(const std::vector<std::string>& keys) {
   return ids;
 }
 
-int locate(Source& source, std::ostream& out, std::ostream& err) {
-  fs::path folder;
-  try {
-    folder = source.hostFolder();
-  } catch (const InputError& e) {
-    err << "korvane-rules: " << e.what() << "\n";
-    return kNegative;
-  }
+// The installation record and the rule files' folder, below the line that names the prefix or
+// folder; false when that folder is missing.
+bool showLocation(const Source& source, std::ostream& out) {
+  const fs::path folder = source.hostFolder();
   if (source.origin().kind == Origin::Kind::Prefix) {
     const auto where = source.locate();
-    out << "prefix:          " << source.origin().path.string() << "\n"
-        << "registry key:    " << where->registryKey << "\n"
+    out << "registry key:    " << where->registryKey << "\n"
         << "install folder:  " << where->installFolder << "\n"
         << "data folder:     " << where->dataFolder << "\n";
   }
   std::error_code ec;
   const bool there = fs::is_directory(folder, ec);
   out << "host folder:     " << folder.string() << (there ? "" : " (missing)") << "\n";
-  return there ? kDone : kNegative;
+  return there;
+}
+
+int locate(Source& source, std::ostream& out, std::ostream& err) {
+  try {
+    source.hostFolder();
+  } catch (const InputError& e) {
+    err << "korvane-rules: " << e.what() << "\n";
+    return kNegative;
+  }
+  if (source.origin().kind == Origin::Kind::Prefix) {
+    out << "prefix:          " << source.origin().path.string() << "\n";
+  }
+  return showLocation(source, out) ? kDone : kNegative;
+}
+
+// Why a search found no record: the prefixes that could not be read, and where it looked.
+int noRecord(const PrefixSearch& search, std::ostream& err) {
+  for (const PrefixFinding& finding : search.findings) {
+    if (!finding.problem.empty()) err << "korvane-rules: " << finding.problem << "\n";
+  }
+  const std::size_t launchers = search.findings.size() - 1;
+  err << "korvane-rules: no installation record in "
+      << search.findings.front().candidate.path.string();
+  if (search.findings.front().candidate.foundBy == "Wine") {
+    err << " nor in any of the " << launchers << (launchers == 1 ? " prefix" : " prefixes")
+        << " of Steam, Lutris, Bottles and Heroic";
+  }
+  err << ": " << missingValueText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue) << "\n";
+  return kNegative;
+}
+
+// Every prefix that holds the record or whose system.reg cannot be read, and which one is taken.
+int locateAll(const PrefixSearch& search, std::ostream& out, std::ostream& err) {
+  for (const std::string& skipped : search.skipped) {
+    err << "korvane-rules: skipped " << skipped << "\n";
+  }
+  if (!search.taken) return noRecord(search, err);
+  bool first = true;
+  for (std::size_t i = 0; i < search.findings.size(); ++i) {
+    const PrefixFinding& finding = search.findings[i];
+    if (!finding.record && finding.problem.empty()) continue;
+    out << (first ? "" : "\n") << "prefix:          " << finding.candidate.path.string() << " ("
+        << finding.candidate.foundBy << (search.taken == i ? ", taken" : "") << ")\n";
+    first = false;
+    try {
+      if (!finding.problem.empty()) throw Error(finding.problem);
+      showLocation(Source({Origin::Kind::Prefix, finding.candidate.path}), out);
+    } catch (const Error& e) {
+      out << "problem:         " << e.what() << "\n";
+    }
+  }
+  return kDone;
 }
 
 int check(Source& source, std::ostream& out) {
@@ -137,8 +191,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   app.set_version_flag("--version", kProgramVersion);
   app.require_subcommand(1);
   auto* prefix = app.add_option("--prefix", o.prefix,
-                                "Wine prefix with the installation (default: $WINEPREFIX, "
-                                "else ~/.wine)");
+                                "Wine prefix with the installation (default: $WINEPREFIX, else "
+                                "~/.wine, else the prefix of Steam, Lutris, Bottles or Heroic "
+                                "that holds it)");
   app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is")
       ->excludes(prefix);
 
@@ -147,6 +202,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
 
   auto* locateCmd = app.add_subcommand(
       "locate", "Show where the installation record and the rule files are; exit 1 without.");
+  locateCmd->add_flag("--all", o.all,
+                      "List every prefix with the record (~/.wine and those of Steam, Lutris, "
+                      "Bottles and Heroic) and say which one is taken");
   auto* checkCmd = app.add_subcommand(
       "check",
       "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "
@@ -202,6 +260,16 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       listBackups(Backups(userBackupFolder()), out);
       return kDone;
     }
+    if (locateCmd->parsed() && o.data.empty()) {
+      const PrefixSearch search =
+          findGamePrefix(givenPrefix(o), o.all ? SearchDepth::Everywhere : SearchDepth::UntilFound);
+      if (o.all) return locateAll(search, out, err);
+      // Without a prefix named, say where the search looked; a named one says what it lacks.
+      if (!search.findings.empty() && !search.taken) return noRecord(search, err);
+      Source source({Origin::Kind::Prefix, search.prefix});
+      return locate(source, out, err);
+    }
+    if (o.all) throw InputError("locate --all looks for prefixes; --data names none");
     Source source(originOf(o));
     if (restoreCmd->parsed()) {
       restoreBackup(source, o.backup, out);

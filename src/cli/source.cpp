@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game is a 32-bit program; a 64-bit prefix keeps its record in this key.
-constexpr std::string_view kRedirectedKey = "\\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane";
-
 // A folder given directly has no installation record.
 class NoRegistry : public Registry {
  public:
@@ -84,13 +81,9 @@ std::optional<Location> Source::locate() const {
   const auto value = registry_->machineValue(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue);
   if (!value) return std::nullopt;
   // Throws for a value that is no text, as the editor does.
-  Location where{.registryKey = std::string(RuleDataSet::kInstallKey),
-                 .installFolder = value->text,
-                 .dataFolder = data_->LocateDataFolder()};
-  const auto redirected = registry_->machineValue(kRedirectedKey, RuleDataSet::kInstallValue);
-  if (redirected && redirected->text == value->text) where.registryKey = kRedirectedKey;
-  where.registryKey = "HKEY_LOCAL_MACHINE" + where.registryKey;
-  return where;
+  return Location{.registryKey = "HKEY_LOCAL_MACHINE" + value->key,
+                  .installFolder = value->text,
+                  .dataFolder = data_->LocateDataFolder()};
 }
 
 fs::path Source::hostFolder() const {
@@ -104,9 +97,8 @@ fs::path Source::hostFolder() const {
     if (!fs::exists(origin_.path / "system.reg", ec)) {
       throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg");
     }
-    throw InputError("no installation record in " + (origin_.path / "system.reg").string() +
-                     ": no value " + std::string(RuleDataSet::kInstallValue) + " under " +
-                     std::string(RuleDataSet::kInstallKey));
+    throw InputError("no installation record in " + (origin_.path / "system.reg").string() + ": " +
+                     missingValueText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue));
   }
   return HostPathMapper(origin_.path).toHost(where->dataFolder);
 }

@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -119,20 +117,6 @@ fs::path HostPathMapper::map(std::string_view text, bool resolveDriveLink) const
     resolving = found.exists;
   }
   return result;
-}
-
-fs::path defaultWinePrefix() {
-  if (const char* env = std::getenv("WINEPREFIX"); env != nullptr && *env != '\0') {
-    std::string prefix(env);
-    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
-    return prefix;
-  }
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const passwd* entry = ::getpwuid(::getuid());
-    home = entry != nullptr ? entry->pw_dir : "";
-  }
-  return fs::path(home) / ".wine";
 }
 
 }  // namespace kvn

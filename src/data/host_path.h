@@ -27,7 +27,4 @@ class HostPathMapper {
   std::filesystem::path prefix_;
 };
 
-// $WINEPREFIX when set, else $HOME/.wine.
-std::filesystem::path defaultWinePrefix();
-
 }  // namespace kvn

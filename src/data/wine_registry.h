@@ -16,6 +16,8 @@ namespace kvn {
 class WineRegistry : public Registry {
  public:
   explicit WineRegistry(std::filesystem::path prefix) : prefix_(std::move(prefix)) {}
+  // Nothing when the prefix has no system.reg. Throws Error when system.reg is there but cannot be
+  // read, or is no regular file: a FIFO or a device would block the read or never end it.
   std::optional<RegistryValue> machineValue(std::string_view keyPath,
                                             std::string_view name) const override;
 
@@ -36,5 +38,9 @@ class WineRegistry : public Registry {
   mutable Stamp stamp_;
   mutable std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>> answers_;
 };
+
+// Says that the value `name` is in neither the key `keyPath` nor its 32-bit view, and why a value
+// written a moment ago may not be in system.reg yet.
+std::string missingValueText(std::string_view keyPath, std::string_view name);
 
 }  // namespace kvn

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
+#include "scoped_env.h"
 
 namespace kvn::test {
 namespace {
@@ -152,6 +154,67 @@ TEST_F(RulesTest, LocateShowsTheRecordAndItsFolders) {
                 (dir_.path() / "wow/drive_d/Korvane/GDATA").string() + "\n");
 }
 
+// Without a prefix named, the search runs through the launchers' prefixes; --all lists each
+// with the record, the one taken marked, and one whose system.reg cannot be read.
+TEST_F(RulesTest, LocateAllListsEveryPrefixWithTheRecord) {
+  const fs::path home = dir_.makeDir("home");
+  const ScopedEnv homeVariable("HOME", home.string());
+  const ScopedEnv winePrefix("WINEPREFIX", std::nullopt);
+  const ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+  const ScopedEnv configHome("XDG_CONFIG_HOME", std::nullopt);
+  const fs::path steam = home / ".local/share/Steam/steamapps/compatdata/4711/pfx";
+  const fs::path bottle = home / ".local/share/bottles/bottles/Korvane";
+  demo::writeDemoPrefix(steam, {.win64 = true});
+  demo::writeDemoPrefix(bottle, {.installFolder = "D:\\Korvane"});
+  fs::last_write_time(bottle / "system.reg",
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::last_write_time(dir_.makeDir("home/Games/broken/system.reg"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+  const auto all = runRules({"locate", "--all"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.out,
+            "prefix:          " + steam.string() +
+                " (Steam, taken)\n"
+                "registry key:    HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane\n"
+                "install folder:  C:\\Games\\Korvane\n"
+                "data folder:     C:\\Games\\Korvane\\GDATA\\\n"
+                "host folder:     " +
+                (steam / "drive_c/Games/Korvane/gdata").string() +
+                "\n"
+                "\n"
+                "prefix:          " +
+                bottle.string() +
+                " (Bottles)\n"
+                "registry key:    HKEY_LOCAL_MACHINE\\SOFTWARE\\Brelmont\\Korvane\n"
+                "install folder:  D:\\Korvane\n"
+                "data folder:     D:\\Korvane\\GDATA\\\n"
+                "host folder:     " +
+                (bottle / "drive_d/Korvane/gdata").string() +
+                "\n"
+                "\n"
+                "prefix:          " +
+                (home / "Games/broken").string() +
+                " (Lutris)\n"
+                "problem:         cannot read " +
+                (home / "Games/broken/system.reg").string() + ": it is a folder\n");
+
+  const auto taken = runRules({"locate"});
+  EXPECT_EQ(taken.status, 0) << taken.err;
+  EXPECT_THAT(taken.out, HasSubstr("prefix:          " + steam.string() + "\n"));
+
+  fs::remove_all(steam);
+  fs::remove_all(bottle);
+  const auto none = runRules({"locate", "--all"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_THAT(none.err,
+              HasSubstr("korvane-rules: no installation record in " + (home / ".wine").string() +
+                        " nor in any of the 1 prefix of Steam, Lutris, Bottles and "
+                        "Heroic: no value DataLocation under "));
+}
+
 TEST_F(RulesTest, RelativeFoldersStartAtTheWorkingFolder) {
   const auto cwd = fs::current_path();
   fs::current_path(dir_.path());
@@ -173,7 +236,10 @@ TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {
       {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg"},
       {(dir_.path() / "bare").string(),
        "no installation record in " + (dir_.path() / "bare/system.reg").string() +
-           ": no value DataLocation under \\SOFTWARE\\Brelmont\\Korvane"},
+           ": no value DataLocation under \\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane or "
+           "\\SOFTWARE\\Brelmont\\Korvane; Wine writes its registry to disk some seconds after "
+           "a change, so for a game installed a moment ago run `wineserver -k` or wait half a "
+           "minute"},
       {(dir_.path() / "none").string(), "no such folder: " + (dir_.path() / "none").string()},
   };
   for (const auto& c : cases) {

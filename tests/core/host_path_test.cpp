@@ -1,7 +1,6 @@
 #include "data/host_path.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -76,47 +75,6 @@ TEST_F(HostPathTest, MapsProgramTexts) {
     // The path to open keeps the drive link but leads to the same place.
     EXPECT_EQ(fs::weakly_canonical(mapper.toOpenPath(c.text)).string(), c.expected.string())
         << c.text;
-  }
-}
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-TEST(DefaultWinePrefix, FollowsEnvironment) {
-  const ScopedEnv home("HOME", "/home/tester");
-  const struct {
-    std::optional<std::string> winePrefix;
-    std::string expected;
-  } cases[] = {
-      {"/games/pfx", "/games/pfx"}, {"/games/pfx//", "/games/pfx"},       {"/", "/"},
-      {"", "/home/tester/.wine"},   {std::nullopt, "/home/tester/.wine"},
-  };
-  for (const auto& c : cases) {
-    const ScopedEnv prefix("WINEPREFIX", c.winePrefix);
-    EXPECT_EQ(defaultWinePrefix().string(), c.expected) << c.winePrefix.value_or("(unset)");
   }
 }
 

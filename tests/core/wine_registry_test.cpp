@@ -1,13 +1,19 @@
 #include "data/wine_registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
+#include "data/errors.h"
+#include "demo_prefix.h"
 #include "temp_dir.h"
 
 namespace kvn {
@@ -80,6 +86,8 @@ const std::string kForms =
     79,00,25,00,00,00
 "Hex1"=hex(1):dc,00,62,00,3d,d8,00,de,00,00,42,00
 "HexNone"=hex(0):
+"BinaryNone"=hex:
+"DwordNone"=hex(4):
 )";
 
 std::string withCrlf(const std::string& text) {
@@ -99,6 +107,9 @@ RegistryValue expand(std::string text) {
 }
 RegistryValue other() {
   return {Type::Other, {}};
+}
+RegistryValue noData() {
+  return {Type::Empty, {}};
 }
 
 struct Case {
@@ -169,6 +180,35 @@ INSTANTIATE_TEST_SUITE_P(
              "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game] 1\n\"B\"=\"kept\"\n"
              "[Software\\\\Maker\\\\Game] 2\n\"A\"=\"second\"\n",
              kKey, "B", str("kept")},
+        // Key lines that name the key in another spelling than Wine's, or nearly name it.
+        Case{"KeyWithEscapedLetters",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Ga\\x6d\\145] 1\n\"A\"=\"x\"\n", kKey,
+             "A", str("x")},
+        Case{"KeyWithEscapedSeparator",
+             "WINE REGISTRY Version 2\n[Software\\x5cMaker\\\\Game] 1\n\"A\"=\"x\"\n", kKey, "A",
+             str("x")},
+        Case{"KeyWithExtraSeparators",
+             "WINE REGISTRY Version 2\n[\\\\Software\\\\\\\\Maker\\\\Game\\\\] 1\n\"A\"=\"x\"\n",
+             kKey, "A", str("x")},
+        Case{"KeyWithLongerLastName",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\OldGame] 1\n\"A\"=\"x\"\n", kKey, "A",
+             std::nullopt},
+        Case{"KeyWithLongerFirstName",
+             "WINE REGISTRY Version 2\n[MySoftware\\\\Maker\\\\Game] 1\n\"A\"=\"x\"\n", kKey, "A",
+             std::nullopt},
+        Case{"KeyWithEscapeBeforeLastName",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\x5cGame] 1\n\"A\"=\"x\"\n", kKey, "A",
+             str("x")},
+        Case{"SubkeyOfTheKey",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game\\\\Sub] 1\n\"A\"=\"x\"\n", kKey,
+             "A", std::nullopt},
+        Case{"KeyLineWithoutEnd",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game\n\"A\"=\"x\"\n", kKey, "A",
+             std::nullopt},
+        Case{"BracketInAValueIsNoKey",
+             "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Game] 1\n\"B\"=\"[x]\"\n"
+             "\"A\"=\"after\"\n",
+             kKey, "A", str("after")},
         Case{"EscapedBracketsInKey",
              "WINE REGISTRY Version 2\n[Software\\\\Maker\\\\Ga\\[me\\]] 1\n\"A\"=\"x\"\n",
              "\\Software\\Maker\\Ga[me]", "A", str("x")},
@@ -202,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Hex1Utf16", kForms, kKey, "Hex1",
              str("\xC3\x9C"
                  "b\xF0\x9F\x98\x80")},
-        Case{"HexNoneIsOther", kForms, kKey, "HexNone", other()}),
+        // A value without data reads as the empty text, whatever its type.
+        Case{"NoDataOfTypeNone", kForms, kKey, "HexNone", noData()},
+        Case{"NoDataOfTypeBinary", kForms, kKey, "BinaryNone", noData()},
+        Case{"NoDataOfTypeDword", kForms, kKey, "DwordNone", noData()}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 TEST(WineRegistry, MissingFileOrPrefixGivesNothing) {
@@ -210,6 +253,82 @@ TEST(WineRegistry, MissingFileOrPrefixGivesNothing) {
   EXPECT_FALSE(WineRegistry(prefix.path()).machineValue(kKey, "DataLocation"));
   EXPECT_FALSE(WineRegistry(prefix.path() / "absent").machineValue(kKey, "DataLocation"));
   EXPECT_FALSE(WineRegistry({}).machineValue(kKey, "DataLocation"));
+}
+
+TEST(WineRegistry, NamesTheKeyItReadFrom) {
+  const struct {
+    const std::string& file;
+    const char* key;
+  } cases[] = {{kWin32, "\\SOFTWARE\\Maker\\Game"},
+               {kWin64, "\\SOFTWARE\\Wow6432Node\\Maker\\Game"}};
+  for (const auto& c : cases) {
+    TempDir prefix;
+    prefix.write("system.reg", c.file);
+    EXPECT_EQ(WineRegistry(prefix.path()).machineValue(kKey, "DataLocation").value().key, c.key);
+  }
+}
+
+// A system.reg that is there but cannot be read is an error the user sees, never "no record";
+// and nothing that is no regular file is opened for reading, so a FIFO cannot hang the program.
+TEST(WineRegistry, SaysWhenSystemRegCannotBeRead) {
+  const struct {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"folder", [](const fs::path& file) { fs::create_directory(file); }, "it is a folder"},
+      {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       "it is a FIFO"},
+      {"link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "it is a device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir prefix;
+    const fs::path file = prefix.path() / "system.reg";
+    c.make(file);
+    try {
+      WineRegistry(prefix.path()).machineValue(kKey, "DataLocation");
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read " + file.string() + ": " + c.why);
+    }
+  }
+}
+
+// Root reads any file whatever its mode, so the reader runs as another user where the test runs
+// as root.
+TEST(WineRegistry, SaysWhenSystemRegIsNotReadable) {
+  TempDir prefix;
+  const fs::path file = prefix.write("system.reg", kWin32);
+  fs::permissions(prefix.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(file, fs::perms::none);
+  const auto lookUp = [&] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+    try {
+      WineRegistry(prefix.path()).machineValue(kKey, "DataLocation");
+    } catch (const Error& e) {
+      std::cerr << e.what();
+      std::_Exit(0);
+    }
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(lookUp(), ::testing::ExitedWithCode(0),
+              "^cannot read " + file.string() + ": Permission denied$");
+}
+
+// A registry of the size and shape that Wine writes, read through a buffer far smaller than it.
+TEST(WineRegistry, FindsTheRecordInAWineSizeRegistry) {
+  for (const bool win64 : {true, false}) {
+    TempDir prefix;
+    demo::writeDemoPrefix(
+        prefix.path(), {.win64 = win64, .installFolder = "D:\\Spiele", .wineSizeRegistry = true});
+    ASSERT_GT(fs::file_size(prefix.path() / "system.reg"), 1'500'000u);
+    const auto got =
+        WineRegistry(prefix.path()).machineValue("\\SOFTWARE\\Brelmont\\Korvane", "DataLocation");
+    ASSERT_TRUE(got) << win64;
+    EXPECT_EQ(got->text, "D:\\Spiele");
+  }
 }
 
 TEST(WineRegistry, ReadsTheFileAgainAtEachLookup) {

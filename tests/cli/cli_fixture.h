@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "data/catalogue.h"
+#include "data/platform.h"
 #include "demo_prefix.h"
 #include "temp_dir.h"
 
@@ -54,7 +55,9 @@ class RulesTest : public testing::Test {
   // and its blasters 10, in word 36 and in its copy, word 21; the first character's Rebel flag
   // and the last one's Sensei flag clear; no gravity well in the eleventh capital ship.
   void SetUp() override {
-    data_ = demo::writeDemoPrefix(dir_.path() / "prefix", {});
+    // Windows has no Wine prefixes: there the rule files lie in a folder alone.
+    data_ = kWinePrefixes ? demo::writeDemoPrefix(prefix(), {})
+                          : demo::writeDemoRuleFiles(dir_.path() / "data", {});
     struct Patch {
       const char* file;
       int entry, word;

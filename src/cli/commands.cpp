@@ -133,6 +133,9 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
   app.fallthrough();
+  // The same command line on every system: on Windows CLI11 would take an argument that starts
+  // with a slash, such as a path written with slashes, for an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", kProgramVersion);
   app.require_subcommand(1);
   // On Windows the installation record is the system's own: there is no prefix to choose.

@@ -32,6 +32,19 @@ FileAccess::Handle Win32FileAccess::open(const std::string& path) {
       ::CreateFileW(utf16(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail();
+  // Windows refuses to open a read-only file for writing, an administrator too; Wine run by root
+  // opens it, so the layer refuses it itself, as Windows would.
+  BY_HANDLE_FILE_INFORMATION info{};
+  DWORD refusal = ERROR_SUCCESS;
+  if (!::GetFileInformationByHandle(h, &info)) {
+    refusal = ::GetLastError();
+  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    refusal = ERROR_ACCESS_DENIED;
+  }
+  if (refusal != ERROR_SUCCESS) {
+    ::CloseHandle(h);
+    throw IoError(static_cast<int>(refusal));
+  }
   return reinterpret_cast<Handle>(h);
 }
 

@@ -45,10 +45,10 @@ fs::path defaultPrefix() {
   return {};
 }
 
-std::vector<std::string> commandLine(int, char**) {
+std::vector<std::string> commandLine(int argc, char** argv) {
   int count = 0;
   LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (words == nullptr) return {};
+  if (words == nullptr) return {argv, argv + argc};
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) args.push_back(utf8(words[i]));
   ::LocalFree(words);

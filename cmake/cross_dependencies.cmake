@@ -6,7 +6,7 @@
 set(KVN_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 foreach(folder CLI nlohmann)
   if(NOT EXISTS /usr/include/${folder})
-    message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/windows.sh, which installs it")
+    message(FATAL_ERROR "/usr/include/${folder} is missing: scripts/windows.sh installs it")
   endif()
   file(MAKE_DIRECTORY ${KVN_HOST_HEADERS})
   file(CREATE_LINK /usr/include/${folder} ${KVN_HOST_HEADERS}/${folder} SYMBOLIC)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the demo need, and only those that
-# are missing, so that a machine that has them all is left alone.
+# are missing, so that a machine that has them all is left alone. Packages named as arguments are
+# installed instead of that list (scripts/windows.sh names its own).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick fonts-liberation2 fonts-dejavu-core
   openbox xdotool python3 libxcb1-dev desktop-file-utils appstream hyperfine jq
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

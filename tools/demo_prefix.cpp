@@ -178,19 +178,22 @@ std::vector<std::uint8_t> demoFileBytes(RuleFileId id, unsigned seed) {
   return bytes;
 }
 
+fs::path writeDemoRuleFiles(const fs::path& folder, const DemoOptions& options) {
+  fs::create_directories(folder);
+  for (const auto& desc : kCatalogue) {
+    const auto bytes = demoFileBytes(desc.id, options.seed);
+    writeFile(folder / (options.upperCaseNames ? upper(desc.name) : std::string(desc.name)),
+              {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  }
+  return folder;
+}
+
 fs::path writeDemoPrefix(const fs::path& prefix, const DemoOptions& options) {
   fs::create_directories(prefix);
   writeFile(prefix / "system.reg", registryText(options));
-
-  const fs::path data = installFolderOnHost(prefix, options.installFolder) /
-                        (options.upperCaseNames ? "GDATA" : "gdata");
-  fs::create_directories(data);
-  for (const auto& desc : kCatalogue) {
-    const auto bytes = demoFileBytes(desc.id, options.seed);
-    writeFile(data / (options.upperCaseNames ? upper(desc.name) : std::string(desc.name)),
-              {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  }
-  return data;
+  return writeDemoRuleFiles(installFolderOnHost(prefix, options.installFolder) /
+                                (options.upperCaseNames ? "GDATA" : "gdata"),
+                            options);
 }
 
 }  // namespace kvn::demo

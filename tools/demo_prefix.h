@@ -27,6 +27,10 @@ struct DemoOptions {
 // tail past the image. The same id and seed always give the same bytes.
 std::vector<std::uint8_t> demoFileBytes(RuleFileId id, unsigned seed);
 
+// Writes the nine rule files into `folder`, as upperCaseNames and seed say, and returns it.
+std::filesystem::path writeDemoRuleFiles(const std::filesystem::path& folder,
+                                         const DemoOptions& options);
+
 // Writes system.reg, the dosdevices link of the install folder's drive and the nine rule files
 // below `prefix`, replacing what an earlier run left there. Returns the host path of the rule
 // files' folder.

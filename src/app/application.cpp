@@ -18,7 +18,7 @@
 namespace kvn::ui {
 
 Application::Application(const std::filesystem::path& prefix)
-    : registry_(prefix), files_(HostPathMapper(prefix)), data_(registry_, files_) {
+    : system_(systemAccess(prefix)), data_(*system_.registry, *system_.files) {
   data_.keepBackupsIn(userBackupFolder());
   Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);

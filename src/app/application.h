@@ -8,8 +8,7 @@
 
 #include "app/KVNabout.h"
 #include "app/KVNmain.h"
-#include "data/posix_file_access.h"
-#include "data/wine_registry.h"
+#include "data/platform.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "editors/editor_context.h"
@@ -31,8 +30,7 @@ class Application {
   RecordEditor* editor(UnitId unit);
 
  private:
-  WineRegistry registry_;
-  PosixFileAccess files_;
+  SystemAccess system_;
   RuleDataSet data_;
   EditorContext context_{data_};
   std::unique_ptr<TMainWindow> main_;

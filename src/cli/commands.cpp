@@ -12,9 +12,9 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
+#include "data/platform.h"
 #include "data/version.h"
 #include "data/wine_prefixes.h"
-#include "data/wine_registry.h"
 
 namespace kvn::cli {
 
@@ -43,13 +43,13 @@ std::optional<fs::path> givenPrefix(const Options& o) {
 }
 
 Origin originOf(const Options& o) {
-  if (!o.data.empty()) return {Origin::Kind::Folder, o.data};
+  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
   return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
 }
 
 std::string readText(const std::string& file, std::istream& in) {
   if (file == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::ifstream stream(file, std::ios::binary);
+  std::ifstream stream(pathFromUtf8(file), std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   if (!stream.is_open() || stream.bad()) throw InputError("cannot read " + file);
   return text;
@@ -85,7 +85,7 @@ int locate(Source& source, std::ostream& out, std::ostream& err) {
     err << "korvane-rules: " << e.what() << "\n";
     return kNegative;
   }
-  if (source.origin().kind == Origin::Kind::Prefix) {
+  if (source.origin().kind == Origin::Kind::Prefix && kWinePrefixes) {
     out << "prefix:          " << source.origin().path.string() << "\n";
   }
   return showLocation(source, out) ? kDone : kNegative;
@@ -103,7 +103,7 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
     err << " nor in any of the " << launchers << (launchers == 1 ? " prefix" : " prefixes")
         << " of Steam, Lutris, Bottles and Heroic";
   }
-  err << ": " << missingValueText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue) << "\n";
+  err << ": " << missingRecordText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue) << "\n";
   return kNegative;
 }
 
@@ -174,10 +174,11 @@ Records assignments(const Options& o) {
 // An export file, or the rule files of a data folder or of a prefix (a folder with system.reg).
 Records recordsOf(const std::string& path, std::istream& in) {
   std::error_code ec;
-  if (path == "-" || !fs::is_directory(path, ec)) return fromJson(readText(path, in));
-  const auto kind =
-      fs::exists(fs::path(path) / "system.reg", ec) ? Origin::Kind::Prefix : Origin::Kind::Folder;
-  Source source({kind, path});
+  const fs::path folder = pathFromUtf8(path);
+  if (path == "-" || !fs::is_directory(folder, ec)) return fromJson(readText(path, in));
+  const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
+                                                                           : Origin::Kind::Folder;
+  Source source({kind, folder});
   return snapshot(source.load(), unitIds({}));
 }
 
@@ -188,23 +189,32 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
   app.fallthrough();
+  // The same command line on every system: on Windows CLI11 would take an argument that starts
+  // with a slash, such as a path written with slashes, for an option.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", kProgramVersion);
   app.require_subcommand(1);
-  auto* prefix = app.add_option("--prefix", o.prefix,
-                                "Wine prefix with the installation (default: $WINEPREFIX, else "
-                                "~/.wine, else the prefix of Steam, Lutris, Bottles or Heroic "
-                                "that holds it)");
-  app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is")
-      ->excludes(prefix);
+  // On Windows the installation record is the system's own: there is no prefix to choose.
+  CLI::Option* prefix =
+      kWinePrefixes ? app.add_option("--prefix", o.prefix,
+                                     "Wine prefix with the installation (default: $WINEPREFIX, "
+                                     "else ~/.wine, else the prefix of Steam, Lutris, Bottles or "
+                                     "Heroic that holds it)")
+                    : nullptr;
+  auto* data =
+      app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is");
+  if (prefix != nullptr) data->excludes(prefix);
 
   std::vector<std::string> keys;
   for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);
 
   auto* locateCmd = app.add_subcommand(
       "locate", "Show where the installation record and the rule files are; exit 1 without.");
-  locateCmd->add_flag("--all", o.all,
-                      "List every prefix with the record (~/.wine and those of Steam, Lutris, "
-                      "Bottles and Heroic) and say which one is taken");
+  if (kWinePrefixes) {
+    locateCmd->add_flag("--all", o.all,
+                        "List every prefix with the record (~/.wine and those of Steam, Lutris, "
+                        "Bottles and Heroic) and say which one is taken");
+  }
   auto* checkCmd = app.add_subcommand(
       "check",
       "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "

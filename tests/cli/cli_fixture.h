@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "data/catalogue.h"
+#include "data/platform.h"
 #include "demo_prefix.h"
 #include "temp_dir.h"
 
@@ -56,7 +57,9 @@ class RulesTest : public testing::Test {
   void SetUp() override {
     // Saves keep backups in the user's data folder: here one of the test's own.
     ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
-    data_ = demo::writeDemoPrefix(dir_.path() / "prefix", {});
+    // Windows has no Wine prefixes: there the rule files lie in a folder alone.
+    data_ = kWinePrefixes ? demo::writeDemoPrefix(prefix(), {})
+                          : demo::writeDemoRuleFiles(dir_.path() / "data", {});
     struct Patch {
       const char* file;
       int entry, word;

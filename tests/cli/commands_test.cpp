@@ -107,6 +107,8 @@ TEST_F(RulesTest, DiffNamesEachChangedFieldOnce) {
             "fighters 001 (Swift Dart) Blasters: 10 -> 11\n");
 }
 
+// Wine prefixes exist on Linux alone.
+#ifndef _WIN32
 TEST_F(RulesTest, DiffOfTwoSeedsReadsPrefixesFoldersAndExportsAlike) {
   const auto other = demo::writeDemoPrefix(dir_.path() / "other", {.seed = 2});
   const auto byFolder = runRules({"diff", data().string(), other.string()});
@@ -126,6 +128,7 @@ TEST_F(RulesTest, DiffOfTwoSeedsReadsPrefixesFoldersAndExportsAlike) {
   EXPECT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(same.out, "");
 }
+#endif
 
 TEST_F(RulesTest, DiffOfAPartialExportNamesWhatTheOtherSideLacks) {
   const auto exported = runRules({dataArg(), "export", "specops"});
@@ -137,6 +140,7 @@ TEST_F(RulesTest, DiffOfAPartialExportNamesWhatTheOtherSideLacks) {
   EXPECT_THAT(diff.out, testing::Not(HasSubstr("specops")));
 }
 
+#ifndef _WIN32
 TEST_F(RulesTest, LocateShowsTheRecordAndItsFolders) {
   demo::writeDemoPrefix(dir_.path() / "wow",
                         {.win64 = true, .upperCaseNames = true, .installFolder = "D:\\Korvane"});
@@ -249,6 +253,7 @@ TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {
     EXPECT_EQ(result.out, "");
   }
 }
+#endif
 
 TEST_F(RulesTest, CheckListsEveryFinding) {
   patchWord("manfacsd.dat", 2, 8, 0);  // a manufacturing facility's cost

@@ -2,11 +2,10 @@
 // A fresh folder below the system's temporary folder, removed with everything in it at the end of
 // the test.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,10 +15,17 @@ namespace kvn::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvn-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    // Canonical, so that tests can compare it with paths whose links were followed.
-    path_ = std::filesystem::canonical(pattern);
+    // A name nobody holds yet: create_directory says whether the folder was new. (Windows has no
+    // mkdtemp.)
+    std::random_device seed;
+    std::mt19937 dice(seed());
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+      const auto folder =
+          std::filesystem::temp_directory_path() / ("kvn-test-" + std::to_string(dice()));
+      // Canonical, so that tests can compare it with paths whose links were followed.
+      if (std::filesystem::create_directory(folder)) path_ = std::filesystem::canonical(folder);
+    }
   }
   ~TempDir() {
     std::error_code ec;

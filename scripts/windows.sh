@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Cross-builds the core, korvane-rules and their tests for 64-bit Windows with Debian's MinGW-w64
+# into build-windows/, puts a runnable folder into build-windows/deploy/, and runs the tests under
+# Wine in a prefix made afresh for the run. Last, korvane-rules.exe reads and changes a generated
+# installation in that prefix, found through the registry, and must print and write exactly what
+# the Linux build does for the same files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev \
+  nlohmann-json3-dev g++-mingw-w64-x86-64-posix googletest wine wine64
+
+out=build-windows
+# configure DIR [TOOLCHAIN [OPTION...]]
+configure() {
+  local dir=$1 toolchain=${2:-}
+  shift $(($# < 2 ? $# : 2))
+  local first=()
+  # A folder configured earlier keeps its generator and toolchain; naming another generator would
+  # make cmake fail, naming the toolchain again only makes it warn.
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    first=(-G Ninja)
+    [ -z "$toolchain" ] || first+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  fi
+  cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF "$@"
+}
+
+# The Linux build that the Windows one is compared with, and the demo installation's writer.
+configure "$out/host"
+cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
+
+configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+cmake --build "$out" -j"$(nproc)"
+
+# The program is linked statically: the folder needs nothing but the program itself.
+rm -rf "$out/deploy"
+mkdir -p "$out/deploy"
+x86_64-w64-mingw32-strip -o "$out/deploy/korvane-rules.exe" "$out/korvane-rules.exe"
+
+# A prefix of the run's own. No display: the programs here are console programs. Wine would
+# offer to install Mono and Gecko, which nothing here needs.
+export WINEPREFIX="$PWD/$out/wine-prefix" WINEARCH=win64 WINEDEBUG=-all DISPLAY=
+export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+rm -rf "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+ctest --test-dir "$out" --output-on-failure
+
+# The installation as the game's 32-bit installer leaves it, with the rule files generated on
+# Linux (upper-case names, as from a CD). One copy stays on the Linux side for comparison.
+demo="$out/demo"
+rm -rf "$demo"
+"$out/host/kvn-make-demo" "$demo" --upper >/dev/null
+linux_data="$demo/drive_c/Games/Korvane/GDATA"
+install="$WINEPREFIX/drive_c/Games/Korvane"
+mkdir -p "$install"
+cp -r "$linux_data" "$install/GDATA"
+wine reg add 'HKLM\Software\Brelmont\Korvane' /v DataLocation /d 'C:\Games\Korvane' /reg:32 /f \
+  >/dev/null
+
+# What korvane-rules.exe prints for the arguments before "--" must be, byte for byte, what the
+# Linux build prints for those after it.
+same_output() {
+  local windows=()
+  while [ "$1" != -- ]; do
+    windows+=("$1")
+    shift
+  done
+  shift
+  wine "$out/deploy/korvane-rules.exe" "${windows[@]}" >"$out/windows.out"
+  "$out/host/korvane-rules" "$@" >"$out/linux.out"
+  if ! cmp "$out/windows.out" "$out/linux.out"; then
+    echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
+    exit 1
+  fi
+}
+same_output export -- --data "$linux_data" export
+same_output export --format csv fighters -- --data "$linux_data" export --format csv fighters
+
+# A folder named beyond ASCII, given on the command line.
+cp -r "$linux_data" "$WINEPREFIX/drive_c/Über Spiel"
+same_output --data 'C:\Über Spiel' export -- --data "$linux_data" export
+
+# The same change on both sides must leave the same bytes, and the word must hold the value.
+wine "$out/deploy/korvane-rules.exe" set capships 3 Cost=4321 >/dev/null
+"$out/host/korvane-rules" --data "$linux_data" set capships 3 Cost=4321 >/dev/null
+if ! diff -r "$install/GDATA" "$linux_data"; then
+  echo "windows.sh: set wrote other bytes on Windows than on Linux" >&2
+  exit 1
+fi
+# Entry 3 of 50 words starts at byte 16 + 2 * 200; Cost is its word 8.
+cost=$(od -An -tu4 -j$((16 + 2 * 200 + 8 * 4)) -N4 "$install/GDATA/CAPSHPSD.DAT" | tr -d ' ')
+if [ "$cost" != 4321 ]; then
+  echo "windows.sh: set wrote $cost, not 4321" >&2
+  exit 1
+fi
+echo "windows.sh: Windows build tested; korvane-rules.exe agrees with the Linux build"

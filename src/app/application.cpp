@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/pictures.h"
 #include "toolkit/look.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 

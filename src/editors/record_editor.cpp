@@ -3,12 +3,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "app/pictures.h"
 #include "data/errors.h"
 #include "data/number_parse.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "toolkit/error_report.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "app/pictures.h"
+#include "toolkit/pictures.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

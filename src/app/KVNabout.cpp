@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "app/pictures.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 

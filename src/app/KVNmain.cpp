@@ -4,10 +4,10 @@
 #include <QMenuBar>
 
 #include "app/KVNabout.h"
-#include "app/pictures.h"
 #include "dialogs/KVNWarning.h"
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 

@@ -4,7 +4,6 @@
 #include <QCommandLineParser>
 #include <optional>
 
-#include "app/pictures.h"
 #include "data/version.h"
 #include "data/wine_prefixes.h"
 #include "editors/KVNcapship.h"
@@ -14,6 +13,7 @@
 #include "editors/KVNspecops.h"
 #include "editors/KVNtroops.h"
 #include "toolkit/look.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 

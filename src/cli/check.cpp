@@ -30,7 +30,7 @@ void checkEntry(const RuleDataSet& data, const Unit& unit, int item,
     std::string problem;
     if (row.isFlag()) {
       problem = flagProblem(row, words[row.word], row.word2 < 0 ? 0 : words[row.word2]);
-    } else if (zeroGuarded(unit, field) && fieldAccess(unit, item, field) == Access::Edit &&
+    } else if (unit.zeroGuarded(field) && unit.access(item, field) == Access::Edit &&
                words[row.word] == 0) {
       problem = "is 0";
     }

@@ -14,64 +14,10 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Fields that the windows show but do not let the user change. kAll in place of a part or an
-// item: every one.
-constexpr int kAll = 0;
-struct ReadOnlyRule {
-  UnitId unit;
-  int part;  // 1-based
-  int item;
-  std::vector<std::string_view> fields;  // empty: every field
-};
-
-const ReadOnlyRule kReadOnly[] = {
-    {UnitId::SpecOps, kAll, 9, {}},
-    {UnitId::Characters,
-     kAll,
-     kAll,
-     {"Cost"sv, "Maintenance"sv, "Health"sv, "HPMod"sv, "Rebel"sv, "Imperial"sv}},
-    // ForceProp, JediStart and StartValue belong to minor characters, Sensei to major ones.
-    {UnitId::Characters, 1, kAll, {"ForceProp"sv, "JediStart"sv, "StartValue"sv}},
-    {UnitId::Characters, 2, kAll, {"Sensei"sv}},
-    {UnitId::Structures, 3, kAll, {"Maintenance"sv}},
-};
-
-// View fields that only carry words through the editor; the windows have no control for them.
-constexpr std::array kCarried{"Word0"sv, "Word10"sv, "Word11"sv};
-
-// What an entry of each part is called, in the order of UnitId.
-const std::vector<std::string_view> kKinds[] = {
-    {"capital ship"sv},
-    {"fighter"sv},
-    {"troop regiment"sv},
-    {"special force"sv},
-    {"major character"sv, "minor character"sv},
-    {"manufacturing facility"sv, "defense facility"sv, "production facility"sv},
-};
-
-ItemLocation locate(const Unit& unit, int item) {
-  const auto at = unit.locate(item);
-  if (!at) throw RangeError();
-  return *at;
-}
-
-std::string_view kindName(const Unit& unit, int item) {
-  return kKinds[static_cast<int>(unit.id)].at(locate(unit, item).part);
-}
-
-bool ruleCovers(const ReadOnlyRule& rule, const Unit& unit, ItemLocation at, int item,
-                std::string_view field) {
-  if (rule.unit != unit.id) return false;
-  if (rule.part != kAll && rule.part != at.part + 1) return false;
-  if (rule.item != kAll && rule.item != item) return false;
-  if (rule.fields.empty()) return true;
-  return std::find(rule.fields.begin(), rule.fields.end(), field) != rule.fields.end();
-}
-
 std::string fieldList(const Unit& unit, int item) {
   std::string list;
   for (std::size_t f = 0; f < unit.fields().size(); ++f) {
-    if (fieldAccess(unit, item, static_cast<int>(f)) == Access::None) continue;
+    if (unit.access(item, static_cast<int>(f)) == Access::None) continue;
     if (!list.empty()) list += ", ";
     list += unit.fields()[f].name;
   }
@@ -90,32 +36,10 @@ std::uint32_t parseNumber(const Unit& unit, int item, std::string_view what,
 
 }  // namespace
 
-Access fieldAccess(const Unit& unit, int item, int field) {
-  const auto at = locate(unit, item);
-  const auto& row = unit.parts[at.part].layout[field];
-  if (row.kind == FieldKind::NoWord) return Access::None;
-  if (std::find(kCarried.begin(), kCarried.end(), row.name) != kCarried.end()) return Access::None;
-  for (const auto& rule : kReadOnly) {
-    if (ruleCovers(rule, unit, at, item, row.name)) return Access::ReadOnly;
-  }
-  return Access::Edit;
-}
-
-bool entryReadOnly(const Unit& unit, int item) {
-  const auto at = locate(unit, item);
-  for (const auto& rule : kReadOnly) {
-    if (rule.fields.empty() && ruleCovers(rule, unit, at, item, {})) return true;
-  }
-  return false;
-}
-
-bool zeroGuarded(const Unit& unit, int field) {
-  const auto name = unit.fields()[field].name;
-  return name == "Cost" || name == "Maintenance";
-}
-
 const UnitPart& partOf(const Unit& unit, int item) {
-  return unit.parts[locate(unit, item).part];
+  const auto at = unit.locate(item);
+  if (!at) throw RangeError();
+  return unit.parts[at->part];
 }
 
 int entryWords(const Unit& unit, int item) {
@@ -133,7 +57,7 @@ std::vector<bool> rawWords(const Unit& unit, int item) {
   for (std::size_t f = 0; f < layout.size(); ++f) {
     const auto& row = layout[f];
     const bool exact = row.kind == FieldKind::Number || row.kind == FieldKind::Mirrored;
-    if (exact && fieldAccess(unit, item, static_cast<int>(f)) != Access::None) {
+    if (exact && unit.access(item, static_cast<int>(f)) != Access::None) {
       raw[row.word] = false;
     }
   }
@@ -171,8 +95,8 @@ void refuse(const Unit& unit, int item, std::string_view what, std::string_view 
 int fieldOf(const Unit& unit, int item, std::string_view name) {
   const int f = fieldIndex(unit.fields(), name);
   if (f < 0) refuse(unit, item, name, "no such field (fields: " + fieldList(unit, item) + ")");
-  if (fieldAccess(unit, item, f) == Access::None) {
-    refuse(unit, item, name, "a " + std::string(kindName(unit, item)) + " has no such field");
+  if (unit.access(item, f) == Access::None) {
+    refuse(unit, item, name, "a " + std::string(partOf(unit, item).kind) + " has no such field");
   }
   return f;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the editor's windows let the user see and change in each list item, in terms of the view
-// fields of the entry layouts; and how the command line names units, entries and fields.
+// How the command line names units, entries and fields, and reads the values it is given. What
+// each kind of entry lets the user change is the core's unit description (Unit::access).
 
 #include <cstdint>
 #include <optional>
@@ -20,19 +20,7 @@ class InputError : public Error {
   using Error::Error;
 };
 
-enum class Access {
-  None,      // the item's file has no word for the field, or the windows never show it
-  ReadOnly,  // shown, but no window lets the user change it
-  Edit,
-};
-
-// `field` indexes unit.fields(); `item` counts from 1 through the unit's list.
-Access fieldAccess(const Unit& unit, int item, int field);
-// The ninth special force: shown, but not one of its words may change.
-bool entryReadOnly(const Unit& unit, int item);
-// Cost and Maintenance never become 0 where they can be changed.
-bool zeroGuarded(const Unit& unit, int field);
-
+// `item` counts from 1 through the unit's list.
 const UnitPart& partOf(const Unit& unit, int item);
 int entryWords(const Unit& unit, int item);
 // One per word of the item's entry: true for the words whose value no field shows as it stands

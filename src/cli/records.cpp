@@ -35,12 +35,12 @@ void checkChange(const Unit& unit, int item, const Words& before, const Words& a
   const Words now = viewOf(layout, after);
   for (std::size_t f = 0; f < layout.size(); ++f) {
     const int field = static_cast<int>(f);
-    const auto access = fieldAccess(unit, item, field);
+    const auto access = unit.access(item, field);
     if (was[f] == now[f] || access == Access::None) continue;
     if (access == Access::ReadOnly) refuse(unit, item, layout[f].name, "read-only");
-    if (zeroGuarded(unit, field) && now[f] == 0) refuse(unit, item, layout[f].name, "may not be 0");
+    if (unit.zeroGuarded(field) && now[f] == 0) refuse(unit, item, layout[f].name, "may not be 0");
   }
-  if (entryReadOnly(unit, item)) {
+  if (unit.sealed(item)) {
     for (std::size_t k = 0; k < before.size(); ++k) {
       if (before[k] != after[k]) {
         refuse(unit, item, wordName(static_cast<int>(k)), "the entry is read-only");
@@ -138,8 +138,7 @@ Records snapshot(RuleDataSet& data, std::span<const UnitId> units) {
       model.LoadEntry(item);
       EntryRecord& record = out.entries.emplace_back(EntryRecord{item, {}, {}});
       for (int f = 0; f < static_cast<int>(unit.fields().size()); ++f) {
-        if (fieldAccess(unit, item, f) != Access::None)
-          record.fields.emplace_back(f, model.value(f));
+        if (unit.access(item, f) != Access::None) record.fields.emplace_back(f, model.value(f));
       }
       const auto raw = rawWords(unit, item);
       const auto words = model.working().first(raw.size());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 
 #include "data/errors.h"
 
@@ -13,93 +15,174 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::array kCapShipNames{
-    "Alder Picket"sv,         "Birchmoor Escort"sv,       "Cinderfell Corvette"sv,
-    "Dovecote Frigate"sv,     "Eskerby Frigate"sv,        "Farrowdale Cruiser"sv,
-    "Gorsemoor Cruiser"sv,    "Hollins Carrier"sv,        "Ivybridge Tender"sv,
-    "Juniper Lancer"sv,       "Kestle Monitor"sv,         "Larchfield Hauler"sv,
-    "Millbrook Gunship"sv,    "Nettlecombe Destroyer"sv,  "Oakhurst Line Ship"sv,
-    "Pebblestone Cutter"sv,   "Quarrybank Tug"sv,         "Rushmere Transport"sv,
-    "Saltmarsh Raider"sv,     "Thistledown Scout"sv,      "Upwell Bastion"sv,
-    "Vetchley Sentinel"sv,    "Wrenfield Battleship"sv,   "Yarrowby Dreadnought"sv,
-    "Ambergate Warden"sv, "Brackenridge Interdictor"sv, "Coldharbour Lander"sv,
-    "Dunstall Heavy Cruiser"sv, "Elmstead Star Tender"sv, "Fernhill Flagship"sv,
+    "Alder Picket"sv,           "Birchmoor Escort"sv,         "Cinderfell Corvette"sv,
+    "Dovecote Frigate"sv,       "Eskerby Frigate"sv,          "Farrowdale Cruiser"sv,
+    "Gorsemoor Cruiser"sv,      "Hollins Carrier"sv,          "Ivybridge Tender"sv,
+    "Juniper Lancer"sv,         "Kestle Monitor"sv,           "Larchfield Hauler"sv,
+    "Millbrook Gunship"sv,      "Nettlecombe Destroyer"sv,    "Oakhurst Line Ship"sv,
+    "Pebblestone Cutter"sv,     "Quarrybank Tug"sv,           "Rushmere Transport"sv,
+    "Saltmarsh Raider"sv,       "Thistledown Scout"sv,        "Upwell Bastion"sv,
+    "Vetchley Sentinel"sv,      "Wrenfield Battleship"sv,     "Yarrowby Dreadnought"sv,
+    "Ambergate Warden"sv,       "Brackenridge Interdictor"sv, "Coldharbour Lander"sv,
+    "Dunstall Heavy Cruiser"sv, "Elmstead Star Tender"sv,     "Fernhill Flagship"sv,
 };
 
 constexpr std::array kFighterNames{
-    "Swift Dart"sv,      "Kite Interceptor"sv, "Heron Bomber"sv,        "Lark Scout"sv,
-    "Falconet"sv,        "Kestrel Striker"sv,  "Gannet Torpedo Boat"sv, "Plover Patrol Craft"sv,
+    "Swift Dart"sv, "Kite Interceptor"sv, "Heron Bomber"sv,        "Lark Scout"sv,
+    "Falconet"sv,   "Kestrel Striker"sv,  "Gannet Torpedo Boat"sv, "Plover Patrol Craft"sv,
 };
 
 constexpr std::array kTroopNames{
-    "1st Highland Guard"sv,     "2nd Coastal Rifles"sv,  "3rd Frontier Pioneers"sv,
-    "4th Garrison Watch"sv,     "5th Mountain Rangers"sv, "6th Harbour Marines"sv,
-    "7th Plains Dragoons"sv,    "8th Vale Grenadiers"sv, "9th Border Sentries"sv,
+    "1st Highland Guard"sv,   "2nd Coastal Rifles"sv,   "3rd Frontier Pioneers"sv,
+    "4th Garrison Watch"sv,   "5th Mountain Rangers"sv, "6th Harbour Marines"sv,
+    "7th Plains Dragoons"sv,  "8th Vale Grenadiers"sv,  "9th Border Sentries"sv,
     "10th Reserve Lancers"sv,
 };
 
 // The ninth entry is shown read-only; its angle brackets tell the user so.
 constexpr std::array kSpecOpsNames{
-    "Pathfinder Team"sv,  "Courier Cell"sv,       "Survey Corps"sv,
-    "Liaison Bureau"sv,   "Recon Detachment"sv,   "Saboteur Crew"sv,
+    "Pathfinder Team"sv,    "Courier Cell"sv,     "Survey Corps"sv,
+    "Liaison Bureau"sv,     "Recon Detachment"sv, "Saboteur Crew"sv,
     "Counter-Intel Unit"sv, "Envoy Circle"sv,     "<Sealed Archive Team>"sv,
 };
 
 constexpr std::array kCharacterNames{
     // Major characters.
-    "Anselm Varro"sv, "Brenna Castell"sv, "Orrin Adley"sv, "Delphine Marsh"sv,
-    "Edric Holloway"sv, "Fenna Rowe"sv,
+    "Anselm Varro"sv,
+    "Brenna Castell"sv,
+    "Orrin Adley"sv,
+    "Delphine Marsh"sv,
+    "Edric Holloway"sv,
+    "Fenna Rowe"sv,
     // Minor characters.
-    "Ada Brightwater"sv, "Bram Coldwell"sv, "Cato Dunmore"sv, "Dara Elsworth"sv,
-    "Emmet Fairley"sv, "Flora Greaves"sv, "Gideon Hatch"sv, "Hester Ingram"sv,
-    "Ivo Jarrow"sv, "Jessa Kettering"sv, "Kit Lowry"sv, "Linus Mayhew"sv,
-    "Maren Norcott"sv, "Nils Ormsby"sv, "Odile Penrose"sv, "Piers Quarrell"sv,
-    "Quinn Radley"sv, "Rhea Stanmore"sv, "Silas Thorne"sv, "Tamsin Ullard"sv,
-    "Ulric Vane"sv, "Vera Whitlock"sv, "Wendel Yardley"sv, "Xenia Ashcombe"sv,
-    "Yves Barrow"sv, "Zora Cresswell"sv, "Alban Drury"sv, "Beatrix Eyre"sv,
-    "Cyril Fenwick"sv, "Dulcie Garland"sv, "Evander Hale"sv, "Freya Inchley"sv,
-    "Godric Jessop"sv, "Honor Kemble"sv, "Isidore Lathom"sv, "Juno Merrick"sv,
-    "Kasimir Nolan"sv, "Lavinia Oakes"sv, "Magnus Pryce"sv, "Nerys Quayle"sv,
-    "Osric Rendell"sv, "Petra Sallow"sv, "Rufus Tilney"sv, "Selina Upton"sv,
-    "Tobias Verity"sv, "Una Westcott"sv, "Valentin Yeo"sv, "Willa Ashdown"sv,
-    "Ambrose Bellamy"sv, "Briony Catesby"sv, "Crispin Dale"sv, "Delia Everard"sv,
-    "Ewan Fairfax"sv, "Greer Holcombe"sv,
+    "Ada Brightwater"sv,
+    "Bram Coldwell"sv,
+    "Cato Dunmore"sv,
+    "Dara Elsworth"sv,
+    "Emmet Fairley"sv,
+    "Flora Greaves"sv,
+    "Gideon Hatch"sv,
+    "Hester Ingram"sv,
+    "Ivo Jarrow"sv,
+    "Jessa Kettering"sv,
+    "Kit Lowry"sv,
+    "Linus Mayhew"sv,
+    "Maren Norcott"sv,
+    "Nils Ormsby"sv,
+    "Odile Penrose"sv,
+    "Piers Quarrell"sv,
+    "Quinn Radley"sv,
+    "Rhea Stanmore"sv,
+    "Silas Thorne"sv,
+    "Tamsin Ullard"sv,
+    "Ulric Vane"sv,
+    "Vera Whitlock"sv,
+    "Wendel Yardley"sv,
+    "Xenia Ashcombe"sv,
+    "Yves Barrow"sv,
+    "Zora Cresswell"sv,
+    "Alban Drury"sv,
+    "Beatrix Eyre"sv,
+    "Cyril Fenwick"sv,
+    "Dulcie Garland"sv,
+    "Evander Hale"sv,
+    "Freya Inchley"sv,
+    "Godric Jessop"sv,
+    "Honor Kemble"sv,
+    "Isidore Lathom"sv,
+    "Juno Merrick"sv,
+    "Kasimir Nolan"sv,
+    "Lavinia Oakes"sv,
+    "Magnus Pryce"sv,
+    "Nerys Quayle"sv,
+    "Osric Rendell"sv,
+    "Petra Sallow"sv,
+    "Rufus Tilney"sv,
+    "Selina Upton"sv,
+    "Tobias Verity"sv,
+    "Una Westcott"sv,
+    "Valentin Yeo"sv,
+    "Willa Ashdown"sv,
+    "Ambrose Bellamy"sv,
+    "Briony Catesby"sv,
+    "Crispin Dale"sv,
+    "Delia Everard"sv,
+    "Ewan Fairfax"sv,
+    "Greer Holcombe"sv,
 };
 
 constexpr std::array kFacilityNames{
-    "Orbital Slipway"sv, "Drill Grounds"sv,      "Foundry Works"sv,
-    "Deep Slipway"sv,    "Assembly Hall"sv,      "Design Forge"sv,
-    "Flak Battery"sv,    "Shield Array"sv,       "Bastion Ring"sv,
-    "Heavy Flak Battery"sv, "Planetary Screen"sv, "Ward Tower"sv,
+    "Orbital Slipway"sv, "Drill Grounds"sv,      "Foundry Works"sv,    "Deep Slipway"sv,
+    "Assembly Hall"sv,   "Design Forge"sv,       "Flak Battery"sv,     "Shield Array"sv,
+    "Bastion Ring"sv,    "Heavy Flak Battery"sv, "Planetary Screen"sv, "Ward Tower"sv,
     "Ore Quarry"sv,      "Refinery"sv,
 };
 
+// Cost, maintenance, health and ownership of a character are the game's to set, not the user's;
+// each kind also has flags that mean nothing for the other.
+std::vector<std::string_view> characterReadOnly(std::initializer_list<std::string_view> kindOnly) {
+  std::vector<std::string_view> fields{"Cost"sv,  "Maintenance"sv, "Health"sv,
+                                       "HPMod"sv, "Rebel"sv,       "Imperial"sv};
+  fields.insert(fields.end(), kindOnly);
+  return fields;
+}
+
 const std::array<Unit, 6>& units() {
   static const std::array<Unit, 6> all{{
-      {UnitId::CapShips, "capships", {{RuleFileId::CapShips, kCapShipLayout}}, {{1, 30}},
+      {UnitId::CapShips,
+       "capships",
+       {{RuleFileId::CapShips, kCapShipLayout, "capital ship"}},
+       {{1, 30}},
        kCapShipNames},
-      {UnitId::Fighters, "fighters", {{RuleFileId::Fighters, kFighterLayout}}, {{1, 8}},
+      {UnitId::Fighters,
+       "fighters",
+       {{RuleFileId::Fighters, kFighterLayout, "fighter"}},
+       {{1, 8}},
        kFighterNames},
-      {UnitId::Troops, "troops", {{RuleFileId::Troops, kTroopLayout}}, {{1, 10}}, kTroopNames},
-      {UnitId::SpecOps, "specops", {{RuleFileId::SpecOps, kSpecOpsLayout}}, {{1, 9}},
+      {UnitId::Troops,
+       "troops",
+       {{RuleFileId::Troops, kTroopLayout, "troop regiment"}},
+       {{1, 10}},
+       kTroopNames},
+      // The ninth special force can be looked at but not changed.
+      {UnitId::SpecOps,
+       "specops",
+       {{RuleFileId::SpecOps, kSpecOpsLayout, "special force", {}, {9}}},
+       {{1, 9}},
        kSpecOpsNames},
       {UnitId::Characters,
        "characters",
-       {{RuleFileId::MajorChars, kCharacterLayout}, {RuleFileId::MinorChars, kCharacterLayout}},
+       {{RuleFileId::MajorChars, kCharacterLayout, "major character",
+         characterReadOnly({"ForceProp"sv, "JediStart"sv, "StartValue"sv})},
+        {RuleFileId::MinorChars, kCharacterLayout, "minor character",
+         characterReadOnly({"Sensei"sv})}},
        {{101, 4}, {201, 2}, {301, 26}, {401, 28}},
        kCharacterNames},
+      // A production facility keeps a maintenance word that nothing lets the user change.
       {UnitId::Structures,
        "structures",
-       {{RuleFileId::ManFacilities, kManufacturingLayout},
-        {RuleFileId::DefFacilities, kDefenseLayout},
-        {RuleFileId::ProFacilities, kManufacturingLayout}},
+       {{RuleFileId::ManFacilities, kManufacturingLayout, "manufacturing facility"},
+        {RuleFileId::DefFacilities, kDefenseLayout, "defense facility"},
+        {RuleFileId::ProFacilities,
+         kManufacturingLayout,
+         "production facility",
+         {"Maintenance"sv}}},
        {{101, 6}, {201, 6}, {301, 2}},
        kFacilityNames},
   }};
   return all;
 }
 
-constexpr std::array kUnitIds{UnitId::CapShips,   UnitId::Fighters,   UnitId::Troops,
-                              UnitId::SpecOps,    UnitId::Characters, UnitId::Structures};
+// View fields that only carry words through the editor; no window shows them.
+constexpr std::array kCarried{"Word0"sv, "Word10"sv, "Word11"sv};
+
+template <class Range, class T>
+bool contains(const Range& range, const T& value) {
+  return std::find(std::begin(range), std::end(range), value) != std::end(range);
+}
+
+constexpr std::array kUnitIds{UnitId::CapShips, UnitId::Fighters,   UnitId::Troops,
+                              UnitId::SpecOps,  UnitId::Characters, UnitId::Structures};
 
 }  // namespace
 
@@ -140,8 +223,42 @@ int Unit::workingWords() const {
   return words;
 }
 
-const Unit& unitOf(UnitId id) { return units()[static_cast<int>(id)]; }
+Access Unit::access(int item, int field) const {
+  const auto at = locate(item);
+  if (!at) throw RangeError();
+  const auto& part = parts[at->part];
+  const auto& row = part.layout[field];
+  if (row.kind == FieldKind::NoWord || contains(kCarried, row.name)) return Access::None;
+  if (contains(part.sealed, at->entry) || contains(part.readOnly, row.name)) {
+    return Access::ReadOnly;
+  }
+  return Access::Edit;
+}
 
-std::span<const UnitId> allUnits() { return kUnitIds; }
+bool Unit::editableAnywhere(int field) const {
+  for (int item = 1; item <= itemCount(); ++item) {
+    if (access(item, field) == Access::Edit) return true;
+  }
+  return false;
+}
+
+bool Unit::sealed(int item) const {
+  const auto at = locate(item);
+  if (!at) throw RangeError();
+  return contains(parts[at->part].sealed, at->entry);
+}
+
+bool Unit::zeroGuarded(int field) const {
+  const auto name = fields()[field].name;
+  return name == "Cost" || name == "Maintenance";
+}
+
+const Unit& unitOf(UnitId id) {
+  return units()[static_cast<int>(id)];
+}
+
+std::span<const UnitId> allUnits() {
+  return kUnitIds;
+}
 
 }  // namespace kvn

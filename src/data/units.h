@@ -1,6 +1,7 @@
 #pragma once
 // The six kinds of unit the editor offers, each a list of items over one to three rule files.
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,11 +15,25 @@ namespace kvn {
 
 enum class UnitId { CapShips, Fighters, Troops, SpecOps, Characters, Structures };
 
-// One rule file's run of items in a unit's list. `kind` tells the items of the different files
-// apart (major and minor characters; manufacturing, defense and production facilities).
+// How a kind of entry lets the user treat one of its view fields.
+enum class Access : std::uint8_t {
+  None,      // the kind has no word for the field, or no window shows it
+  ReadOnly,  // shown, never changed
+  Edit,
+};
+
+// One rule file's run of items in a unit's list: one kind of entry (a major or a minor character;
+// a manufacturing, defense or production facility). What it shows and what it lets change is
+// said here once; the editor windows enable their controls by it and the command line checks
+// changes against it.
 struct UnitPart {
   RuleFileId file;
   EntryLayout layout;
+  std::string_view kind;  // what an entry of this part is called: "major character"
+  // View fields with a word that are shown but never changed.
+  std::vector<std::string_view> readOnly = {};
+  // Entries (counted from 1 in this part's file) shown whole, of which not one word may change.
+  std::vector<int> sealed = {};
 };
 
 // List numbers come in runs; the character list numbers its majors 101-104 and 201-202.
@@ -48,6 +63,15 @@ struct Unit {
   int workingWords() const;
   // The view field names, shared by every part.
   EntryLayout fields() const { return parts.front().layout; }
+
+  // How item `item` treats view field `field` (an index into fields()).
+  Access access(int item, int field) const;
+  // Whether some item lets the user change `field`.
+  bool editableAnywhere(int field) const;
+  // Whether not one word of item `item` may change.
+  bool sealed(int item) const;
+  // Cost and Maintenance never become 0 where they can be changed.
+  bool zeroGuarded(int field) const;
 };
 
 const Unit& unitOf(UnitId id);

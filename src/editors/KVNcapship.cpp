@@ -47,8 +47,8 @@ EditorTable makeTable() {
                  {"Starboard", "Starboard", "Armament", 8, 96}},
       .controls =
           {
-              costRow("Ship &Cost").guard(),
-              maintenanceRow().guard(),
+              costRow("Ship &Cost"),
+              maintenanceRow(),
               aiValueRow("AIValue"),
               rebelBox(),
               imperialBox(),
@@ -67,7 +67,6 @@ EditorTable makeTable() {
               labelled("DamCon", "&Damage Control", "Defences", 96, 88, 1, 100, 1, "DamCon"),
           },
       .restore = RestoreMode::FromDisk,
-      .kinds = std::nullopt,
       .hasCreateStep = true};
   for (auto& row : weaponGrid()) s.controls.push_back(row);
   s.controls.push_back(

@@ -4,16 +4,6 @@ namespace kvn::ui {
 
 namespace {
 
-// The kind of a character is the file it comes from: 0 major, 1 minor.
-int characterKind(int item) {
-  const auto at = unitOf(UnitId::Characters).locate(item);
-  return at ? at->part : -1;
-}
-
-constexpr KindState On = KindState::Enabled;
-constexpr KindState Off = KindState::Disabled;
-constexpr KindState NA = KindState::DisabledNotApplicable;
-
 // One row of the value groups: the value's labelled edit and, to its right, its modifier's plain
 // edit. The view fields bear the stems' names.
 struct ValueRow {
@@ -24,7 +14,7 @@ struct ValueRow {
   int y;
   int min;                        // the value spinner's; the modifier's runs from 0 to 100
   const char* spinner = nullptr;  // when the form does not name it after the stem
-  bool fixed = false;             // shown, never changed
+  bool fixed = false;             // shown, never changed; the modifier as "N/A"
 };
 
 constexpr ValueRow kMissionAndResearch[] = {
@@ -43,8 +33,8 @@ void addValueRow(std::vector<ControlRow>& rows, const ValueRow& v) {
   auto modifier = plain(v.modStem, v.group, 152, v.y, 41, 0, 100, 0, v.modStem, 0);
   if (v.spinner) value.spinnerName(v.spinner);
   if (v.fixed) {
-    value.inert().disabled();
-    modifier.inert().disabled();
+    value.inert();
+    modifier.inert().lockedAsNotApplicable();
   }
   rows.push_back(value);
   rows.push_back(modifier);
@@ -71,20 +61,9 @@ EditorTable makeTable() {
                  {"Health", "Health", nullptr, 352, 240, 209, 65}},
       .labels = {},
       // Cost, maintenance and the AI value are not the user's to change in a character.
-      .controls = {costRow("Unit &Cost").inert().disabled(), maintenanceRow().inert().disabled(),
-                   aiValueRow("AIValue").inert().disabled()},
+      .controls = {costRow("Unit &Cost").inert().lockedAsNotApplicable(),
+                   maintenanceRow().inert().lockedAsNotApplicable(), aiValueRow("AIValue").inert()},
       .restore = RestoreMode::FromMemory,
-      .kinds =
-          KindTable{
-              .kindOf = characterKind,
-              .beforeLoad = false,
-              .rows = {{{"CostEdit", "MaintenanceEdit", "AIValueEdit", "HPModEdit"}, {NA, NA}},
-                       {{"CostControl", "MaintenanceControl", "AIValueControl", "HPModControl",
-                         "RebelBox", "ImperialBox", "HealthEdit", "HealthControl"},
-                        {Off, Off}},
-                       {{"ForcePropEdit", "ForcePropControl", "JediStart", "StartValue"},
-                        {Off, On}},
-                       {{"Sensei"}, {On, Off}}}},
       .hasCreateStep = true};
 
   for (const auto& v : kMissionAndResearch) addValueRow(s.controls, v);
@@ -97,8 +76,8 @@ EditorTable makeTable() {
   }
   addValueRow(s.controls, kHealth);
   for (const auto& row : {
-           rebelBox().disabled(),
-           imperialBox().disabled(),
+           rebelBox(),
+           imperialBox(),
            box("Admiral", "&Admiral", "Command", 16, 16, "Admiral"),
            box("General", "&General", "Command", 16, 32, "General"),
            box("Commander", "&Commander", "Command", 16, 48, "Commander"),

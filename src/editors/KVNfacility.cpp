@@ -4,15 +4,6 @@ namespace kvn::ui {
 
 namespace {
 
-// The kind of a facility is the file it comes from: 0 manufacturing, 1 defense, 2 production.
-int facilityKind(int item) {
-  const auto at = unitOf(UnitId::Structures).locate(item);
-  return at ? at->part : -1;
-}
-
-constexpr KindState On = KindState::Enabled;
-constexpr KindState NA = KindState::DisabledNotApplicable;
-
 EditorTable makeTable() {
   return {
       .unit = UnitId::Structures,
@@ -31,8 +22,9 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              costRow("Facility &Cost").guard(),
-              maintenanceRow().guard(),
+              costRow("Facility &Cost"),
+              // Rows a kind of facility has no word for, or may not change, show "N/A".
+              maintenanceRow().lockedAsNotApplicable(),
               // No facility word belongs to the AI value; its spinner still moves the digits.
               aiValueRow(nullptr).showing(ShowAs::Untouched).inert().disabled(false),
               rebelBox(),
@@ -43,13 +35,6 @@ EditorTable makeTable() {
               labelled("BombStr", "&Bomb Defense", "Defense", 96, 64, 0, 100, 0, "BombStr"),
           },
       .restore = RestoreMode::FromMemory,
-      // Rows a kind has no word for (or may not change) are shown as "N/A".
-      .kinds = KindTable{.kindOf = facilityKind,
-                         .beforeLoad = false,
-                         .rows = {{{"MaintenanceEdit", "MaintenanceControl"}, {On, On, NA}},
-                                  {{"ProductionEdit", "ProductionControl"}, {On, NA, On}},
-                                  {{"AttackEdit", "AttackControl"}, {NA, On, NA}},
-                                  {{"DefenseEdit", "DefenseControl"}, {NA, On, NA}}}},
       .hasCreateStep = true};
 }
 

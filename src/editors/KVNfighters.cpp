@@ -25,8 +25,8 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              costRow("Ship &Cost").guard(),
-              maintenanceRow().guard(),
+              costRow("Ship &Cost"),
+              maintenanceRow(),
               aiValueRow("AIValue"),
               rebelBox(),
               imperialBox(),
@@ -43,7 +43,6 @@ EditorTable makeTable() {
               labelled("BombMod", "&Planet Bombing", "Armament", 96, 112, 0, 100, 0, "BombMod"),
           },
       .restore = RestoreMode::FromDisk,
-      .kinds = std::nullopt,
       .hasCreateStep = true};
 }
 

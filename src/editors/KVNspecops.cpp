@@ -4,13 +4,6 @@ namespace kvn::ui {
 
 namespace {
 
-enum SpecOpsKind { Editable, ReadOnly };
-
-// The ninth special force can be looked at but not changed.
-int kindOf(int item) {
-  return item == 9 ? ReadOnly : Editable;
-}
-
 // Each mission value is a labelled edit followed, further right, by its modifier's plain edit.
 struct Mission {
   const char* stem;
@@ -40,24 +33,16 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              costRow("Unit &Cost").guard(),
-              maintenanceRow().guard(),
+              costRow("Unit &Cost"),
+              maintenanceRow(),
               // Special forces have no AI value; the row stays for the look of the window.
               aiValueRow(nullptr).showing(ShowAs::NotApplicable).inert().disabled(),
               rebelBox(),
               imperialBox(),
           },
       .restore = RestoreMode::FromDisk,
-      .kinds =
-          KindTable{.kindOf = kindOf,
-                    .beforeLoad = true,
-                    .rows = {{.controls = {"CostEdit", "CostControl", "MaintenanceEdit",
-                                           "MaintenanceControl", "RebelBox", "ImperialBox",
-                                           "EspionageEdit", "EspionageControl", "CombatEdit",
-                                           "CombatControl", "LeadershipEdit", "LeadershipControl",
-                                           "EspModEdit", "EspModControl", "CombModEdit",
-                                           "CombModControl", "LeadModEdit", "LeadModControl"},
-                              .states = {KindState::Enabled, KindState::Disabled}}}},
+      // The ninth special force, which may not change, is locked before it is loaded.
+      .enableBeforeLoad = true,
       .hasCreateStep = false};
   for (const auto& m : kMissions) {
     s.controls.push_back(

@@ -23,8 +23,8 @@ EditorTable makeTable() {
           .labels = {},
           .controls =
               {
-                  costRow("Unit &Cost").guard(),
-                  maintenanceRow().guard(),
+                  costRow("Unit &Cost"),
+                  maintenanceRow(),
                   aiValueRow("AIValue"),
                   rebelBox(),
                   imperialBox(),
@@ -34,7 +34,6 @@ EditorTable makeTable() {
                   labelled("BombStr", "&Bomb Defense", "Combat", 96, 64, 0, 100, 0, "BombStr"),
               },
           .restore = RestoreMode::FromDisk,
-          .kinds = std::nullopt,
           .hasCreateStep = true};
 }
 

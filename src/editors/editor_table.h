@@ -4,7 +4,6 @@
 
 #include <QPoint>
 #include <QSize>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,40 +39,32 @@ struct ControlRow {
   const char* group;
   int x, y, width;
   int min = 0, max = 100, position = 0;  // the spinner's
-  const char* field = nullptr;           // the view field; nullptr: an inert row
-  bool zeroGuard = false;
+  // The view field; nullptr: an inert row. The unit's description (Unit::access) enables the
+  // controls of a field for the entries that may change it, and disables them for the others.
+  const char* field = nullptr;
   int limit = 5;  // typed characters; 0: no limit
   ShowAs show = ShowAs::Value;
+  // Whether the edit shows "N/A" in place of its number in entries that may not change the field.
+  // Where an entry has no word for the field, it always does.
+  bool lockedShowsNotApplicable = false;
   bool handlers = true;  // whether leaving the edit, the spinner or the box commits the field
+  // A row without a field: whether its edit and its spinner are enabled.
   bool editEnabled = true;
   bool spinnerEnabled = true;
 
-  ControlRow& guard() { return zeroGuard = true, *this; }
   ControlRow& wide(int w) { return width = w, *this; }
   ControlRow& noLimit() { return limit = 0, *this; }
   ControlRow& spinnerName(const char* n) { return spinner = n, *this; }
   ControlRow& showing(ShowAs s) { return show = s, *this; }
+  ControlRow& lockedAsNotApplicable() { return lockedShowsNotApplicable = true, *this; }
   // No handlers: nothing the user does here reaches a view field.
   ControlRow& inert() { return handlers = false, *this; }
+  // A row without a field, disabled for good.
   ControlRow& disabled(bool spinnerToo = true) {
     editEnabled = false;
     spinnerEnabled = !spinnerToo;
     return *this;
   }
-};
-
-// Controls enabled or disabled by the kind of the entry shown.
-enum class KindState { Enabled, Disabled, DisabledNotApplicable };
-
-struct KindRow {
-  std::vector<const char*> controls;
-  std::vector<KindState> states;  // one per kind
-};
-
-struct KindTable {
-  int (*kindOf)(int item);
-  bool beforeLoad;  // applied before LoadEntry, else after ShowEntry
-  std::vector<KindRow> rows;
 };
 
 enum class RestoreMode {
@@ -95,7 +86,8 @@ struct EditorTable {
   std::vector<LabelRow> labels;
   std::vector<ControlRow> controls;  // in the order ShowEntry writes them
   RestoreMode restore = RestoreMode::FromDisk;
-  std::optional<KindTable> kinds;
+  // Whether the controls are enabled for the entry before it is loaded, else after it is shown.
+  bool enableBeforeLoad = false;
   bool hasCreateStep = true;  // without one, CurrentIndex holds no entry until first shown
 };
 

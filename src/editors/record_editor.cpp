@@ -3,12 +3,12 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "app/pictures.h"
 #include "data/errors.h"
 #include "data/number_parse.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "toolkit/error_report.h"
+#include "toolkit/pictures.h"
 
 namespace kvn::ui {
 
@@ -77,22 +77,24 @@ RecordEditor::RecordEditor(const EditorTable& table, EditorContext& context)
 // The one place where a row of the table becomes widgets.
 void RecordEditor::buildControl(const ControlRow& row, QWidget* parent) {
   Bound b{&row, row.field ? model_.field(row.field) : -1};
+  // Until an entry is shown, a field's controls are enabled when some entry may change it.
+  const bool editable = b.field >= 0 ? model_.unit().editableAnywhere(b.field) : row.editEnabled;
   if (row.type == ControlType::Box) {
     b.box = new QCheckBox(row.caption, parent);
     b.box->setObjectName(QString::fromStdString(row.name));
     b.box->setGeometry(row.x, row.y, row.width, 17);
-    b.box->setEnabled(row.editEnabled);
+    b.box->setEnabled(editable);
   } else {
     b.edit = new NumberEdit(parent);
     b.edit->setObjectName(QString::fromStdString(row.name));
     b.edit->setGeometry(row.x, row.y, row.width, 21);
     b.edit->setTypedLimit(row.limit);
     b.edit->setText(QString::number(row.position));
-    b.edit->setEnabled(row.editEnabled);
+    b.edit->setEnabled(editable);
     if (row.caption) b.edit->addCaption(row.caption);
     b.spinner = new UpDown(b.edit, row.min, row.max, row.position);
     b.spinner->setObjectName(QString::fromStdString(row.spinner));
-    b.spinner->setEnabled(row.spinnerEnabled);
+    b.spinner->setEnabled(b.field >= 0 ? editable : row.spinnerEnabled);
   }
   controls_.push_back(b);
   if (!row.handlers || b.field < 0) return;
@@ -130,11 +132,11 @@ int RecordEditor::SwitchEntry() {
     item = list_->currentRow() + 1;
   }
   if (item > 255) throw RangeError();
-  const bool kindsFirst = table_.kinds && table_.kinds->beforeLoad;
-  if (kindsFirst) applyKind(item);
+  if (table_.enableBeforeLoad) enableFor(item);
   LoadEntry(item);
   ShowEntry();
-  if (table_.kinds && !kindsFirst) applyKind(item);
+  if (!table_.enableBeforeLoad) enableFor(item);
+  markNotApplicable(item);
   unsaved_ = false;
   status_->setText(0, kSaved);
   status_->setText(1, list_->item(item - 1)->text());
@@ -194,7 +196,8 @@ std::uint32_t RecordEditor::CommitField(const QString& text, std::uint32_t previ
 
 void RecordEditor::commitEdit(const Bound& b) {
   QString normalised;
-  const auto v = CommitField(b.edit->text(), model_.value(b.field), b.row->zeroGuard, normalised);
+  const auto v = CommitField(b.edit->text(), model_.value(b.field),
+                             model_.unit().zeroGuarded(b.field), normalised);
   model_.setValue(b.field, v);
   b.edit->setText(normalised);
 }
@@ -209,18 +212,23 @@ void RecordEditor::markNotSaved() {
   status_->setText(0, kNotSaved);
 }
 
-void RecordEditor::applyKind(int item) {
-  const int kind = table_.kinds->kindOf(item);
-  if (kind < 0) return;
-  for (const auto& row : table_.kinds->rows) {
-    const KindState state = row.states.at(kind);
-    for (const char* name : row.controls) {
-      auto* w = findChild<QWidget*>(name);
-      if (!w) throw Error(std::string("No control ") + name);
-      w->setEnabled(state == KindState::Enabled);
-      if (state == KindState::DisabledNotApplicable) {
-        if (auto* edit = qobject_cast<NumberEdit*>(w)) edit->setText(kNotApplicable);
-      }
+void RecordEditor::enableFor(int item) {
+  for (const auto& b : controls_) {
+    if (b.field < 0) continue;
+    const bool editable = model_.unit().access(item, b.field) == Access::Edit;
+    for (QWidget* w : {static_cast<QWidget*>(b.edit), static_cast<QWidget*>(b.spinner),
+                       static_cast<QWidget*>(b.box)}) {
+      if (w) w->setEnabled(editable);
+    }
+  }
+}
+
+void RecordEditor::markNotApplicable(int item) {
+  for (const auto& b : controls_) {
+    if (!b.edit || b.field < 0) continue;
+    const Access access = model_.unit().access(item, b.field);
+    if (access == Access::None || (access == Access::ReadOnly && b.row->lockedShowsNotApplicable)) {
+      b.edit->setText(kNotApplicable);
     }
   }
 }

@@ -45,6 +45,7 @@ class RecordEditor : public Form {
   const EntryModel& model() const { return model_; }
   std::uint32_t fieldValue(const char* field) const { return model_.value(model_.field(field)); }
   QString statusText(int panel) const { return status_->text(panel); }
+  const EditorTable& table() const { return table_; }
 
  protected:
   void formActivate() override { SelectEntry(); }
@@ -61,7 +62,11 @@ class RecordEditor : public Form {
   void buildControl(const ControlRow& row, QWidget* parent);
   void commitEdit(const Bound& b);
   void commitFlag(const Bound& b);
-  void applyKind(int item);
+  // Enables the controls of the fields that `item` may change and disables the others.
+  void enableFor(int item);
+  // "N/A" in the edits of the fields that `item` has no word for, or that it may not change where
+  // the row says so.
+  void markNotApplicable(int item);
   void askAboutUnsaved();
   void markNotSaved();
 

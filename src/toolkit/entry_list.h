@@ -17,8 +17,16 @@ class EntryList : public QListWidget {
   void entryClicked();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  // How often a modal window has blocked this list's window.
+  int blocked_ = 0;
+  // A press on an item waits for its release to become a click.
+  bool pressedOnItem_ = false;
 };
 
 }  // namespace kvn::ui

@@ -7,9 +7,17 @@
 namespace kvn::ui {
 
 int execModal(QDialog& box) {
-  const QPointer<QWidget> before = QApplication::activeWindow();
+  // The activation a box hands back when it closes arrives later, as an event: a box opened right
+  // after another one closed (the zero warning, then the unsaved question) finds no active window
+  // of its own and hands the activation back to the same window.
+  static QPointer<QWidget> handedBack;
+  QPointer<QWidget> before = QApplication::activeWindow();
+  if (!before || !before->isVisible()) before = handedBack;
   const int result = box.exec();
-  if (before && before->isVisible()) before->activateWindow();
+  if (before && before->isVisible()) {
+    before->activateWindow();
+    handedBack = before;
+  }
   return result;
 }
 

@@ -3,33 +3,59 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QValidator>
+#include <algorithm>
 
 #include "toolkit/up_down.h"
 
 namespace kvn::ui {
 
-namespace {
-
-// Qt applies a validator to typing and pasting but not to setText(), which is exactly the limit
-// we need.
-class LengthLimit : public QValidator {
+// Qt runs the validator after every change, the user's and the program's alike, with the new text
+// only; the edit tells it which changes are the program's and what the text was before. A change
+// replaces one run of the old text by a run of new characters: what the user adds is kept as far
+// as the limit leaves room beside the characters that stay.
+class NumberEdit::TypedLimit : public QValidator {
  public:
-  LengthLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-  State validate(QString& text, int&) const override {
-    return text.size() <= limit_ ? Acceptable : Invalid;
+  explicit TypedLimit(NumberEdit* edit) : QValidator(edit), edit_(edit) {}
+
+  State validate(QString& text, int& pos) const override {
+    const QString& before = edit_->accepted_;
+    if (edit_->fromProgram_ || edit_->limit_ <= 0 || text.size() <= edit_->limit_)
+      return Acceptable;
+    const qsizetype shorter = std::min(before.size(), text.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == text[head]) ++head;
+    qsizetype tail = 0;
+    while (head + tail < shorter &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail]) {
+      ++tail;
+    }
+    const qsizetype added = text.size() - head - tail;
+    const qsizetype room = std::max<qsizetype>(0, edit_->limit_ - (head + tail));
+    if (added > room) {
+      text.remove(head + room, added - room);
+      pos = static_cast<int>(head + room);
+    }
+    return Acceptable;
   }
 
  private:
-  int limit_;
+  NumberEdit* edit_;
 };
 
-}  // namespace
-
-NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {}
+NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
+}
 
 void NumberEdit::setTypedLimit(int limit) {
-  setValidator(limit > 0 ? new LengthLimit(limit, this) : nullptr);
+  limit_ = limit;
+  if (limit > 0 && !validator()) setValidator(new TypedLimit(this));
+}
+
+void NumberEdit::setText(const QString& text) {
+  const QScopedValueRollback program(fromProgram_, true);
+  QLineEdit::setText(text);
 }
 
 QLabel* NumberEdit::addCaption(const QString& text) {
@@ -38,7 +64,14 @@ QLabel* NumberEdit::addCaption(const QString& text) {
   label->setBuddy(this);
   label->adjustSize();
   label->move(x() - 3 - label->width(), y() + (height() - label->height()) / 2);
+  label->setEnabled(isEnabled());
+  caption_ = label;
   return label;
+}
+
+void NumberEdit::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange && caption_) caption_->setEnabled(isEnabled());
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* e) {

@@ -167,6 +167,16 @@ def enter(control, text):
     return ("enter", control, text)
 
 
+def fill(control, text):
+    """As `enter`, but the focus stays in the edit."""
+    return ("fill", control, text)
+
+
+def answer(title, *keys):
+    """Wait for the dialog titled `title`, press the keys in it and wait until it is gone."""
+    return ("answer", title) + keys
+
+
 def click(control):
     return ("click", control)
 
@@ -227,6 +237,17 @@ SCENARIOS = [
     Scenario("structure: edit and File > Save", STRUCTURES,
              [item(8), enter("AttackEdit", "55"), enter("DefenseEdit", "66"), click("Save")],
              [Expect(8, {13: 55, 14: 66})]),
+    # The click that leaves the edit opens a box, which takes the click's release; the question
+    # about the entry left follows, then the entry clicked, which the later edit and Save change.
+    Scenario("capital ship: a list click whose commit opens the zero warning", CAPSHIPS,
+             [enter("HullEdit", "1234"), fill("CostEdit", "0"), item(5),
+              answer("Watch your step!", "Escape"), answer("Warning !", "Return"),
+              enter("HullEdit", "4321"), click("Save")],
+             [Expect(1, {38: 1234}), Expect(5, {38: 4321})]),
+    Scenario("capital ship: a list click whose commit reports an error", CAPSHIPS,
+             [fill("HullEdit", "-1"), item(5), answer(APP_TITLE, "Return"),
+              enter("HullEdit", "4321"), click("Save")],
+             [Expect(5, {38: 4321})]),
     Scenario("exit question: Yes writes", CAPSHIPS,
              [enter("CostEdit", "321"), key("Return")],
              [Expect(1, {8: 321})], file_save=False, exit_answer="yes"),
@@ -307,7 +328,7 @@ class Display:
         self.xdo("key", "--delay", "40", *keys)
 
     def type(self, text):
-        self.xdo("type", "--delay", "40", text)
+        self.xdo("type", "--delay", "40", "--", text)
 
     def screenshot(self, path):
         xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
@@ -391,15 +412,24 @@ class Run:
             if kind == "item":
                 # The list stands below the 19-pixel status bar; its items are 13 pixels high.
                 self.d.click_at(wid, 40, 19 + 2 + 13 * (step[1] - 1) + 6)
-            elif kind == "enter":
+            elif kind in ("enter", "fill"):
                 self.click_control(wid, step[1])
                 self.d.keys("ctrl+a")
                 self.d.type(step[2])
-                self.d.keys("Tab")
+                if kind == "enter":
+                    self.d.keys("Tab")
+            elif kind == "answer":
+                self.answer_dialog(step[1], *step[2:])
             elif kind == "click":
                 self.click_control(wid, step[1])
             elif kind == "key":
                 self.d.keys(*step[1:])
+
+    def answer_dialog(self, title, *keys):
+        box = self.d.wait_window(title, "dialog")
+        self.d.activate(box)
+        self.d.keys(*keys)
+        wait_until(f'the dialog "{title}" to close', lambda: box not in self.d.windows(title))
 
     def answer_exit_question(self, answer):
         box = self.d.wait_window("Warning !", "dialog")

@@ -135,6 +135,65 @@ TEST_F(CapShipWindowTest, NegativeNumbersReachTheErrorReport) {
   EXPECT_EQ(w->statusText(0), "Saved");
 }
 
+// A click in the list moves the focus out of the edit, whose commit opens a modal box; the box
+// takes the release of the click, as a real display gives it the pointer. The commit still comes
+// first, then the question about the entry left, then the item clicked: list, status panel and
+// the entry that Save stores into agree.
+TEST_F(CapShipWindowTest, AListClickWhoseCommitOpensABoxStillSwitches) {
+  const struct {
+    const char* edit;
+    int word;
+    const char* text;
+    const char* box;
+  } cases[] = {
+      {"CostEdit", 8, "0", "Warning !!! NEVER set Cost or Maintenance to Zero !"},
+      {"HullEdit", 38, "-1", "Range check error."},
+  };
+  // The real error box, not the fixture's list of reports.
+  ui::setErrorPresenter({});
+  auto* list = find<QListWidget>(w, "CapShipList");
+  QWindow* window = w->windowHandle();
+  int left = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const int clicked = left + 4;
+    const QPoint at =
+        list->viewport()->mapTo(w, list->visualItemRect(list->item(clicked - 1)).center());
+    const auto sensors = w->fieldValue("Sensors") + 1;
+    typeInto(w, "SensorsEdit", QString::number(sensors));
+    pressTab(w);
+    typeInto(w, c.edit, c.text);
+    whenModal([&](QWidget* box) {
+      QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+      answerYesNo(true);
+      QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    settle();
+
+    ASSERT_EQ(modalTexts.size(), 2);
+    EXPECT_TRUE(modalTexts[0].contains(c.box)) << modalTexts[0].toStdString();
+    EXPECT_EQ(modalTexts[1], "The Data for \"" +
+                                 QString::fromStdString(unitOf(UnitId::CapShips).listText(left)) +
+                                 "\" has changed. Do you want to save it?");
+    modalTexts.clear();
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, left, 13), sensors) << "Yes stored it";
+    EXPECT_EQ(w->currentIndex(), clicked);
+    EXPECT_EQ(list->currentRow(), clicked - 1);
+    EXPECT_EQ(w->statusText(1), QString::fromStdString(unitOf(UnitId::CapShips).listText(clicked)));
+    EXPECT_EQ(text(c.edit).toUInt(), imageWord(app(), RuleFileId::CapShips, clicked, c.word));
+    EXPECT_FALSE(w->unsaved());
+
+    const auto hull = imageWord(app(), RuleFileId::CapShips, left, 38);
+    typeInto(w, "HullEdit", "4321");
+    pressTab(w);
+    QTest::mouseClick(find<QPushButton>(w, "Save"), Qt::LeftButton);
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, clicked, 38), 4321u);
+    EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, left, 38), hull);
+    left = clicked;
+  }
+}
+
 TEST_F(CapShipWindowTest, RejectedTextFallsBackToTheFieldsOwnValue) {
   const auto maintenance = w->fieldValue("Maintenance");
   typeInto(w, "MaintenanceEdit", "12 ");
@@ -163,6 +222,26 @@ TEST_F(CapShipWindowTest, TypedLimitsBindTypingButNotTheSpinner) {
   EXPECT_EQ(w->fieldValue("Cost"), 600u);
   find<ui::UpDown>(w, "CostControl")->step(-1);
   EXPECT_EQ(text("CostEdit"), "499") << "the spinner steps from within its limits";
+}
+
+TEST_F(CapShipWindowTest, AStoredNumberLongerThanTheLimitTakesNoTypedDigit) {
+  auto& file = app().data().file(RuleFileId::CapShips);
+  std::vector<std::uint32_t> words(file.desc().wordsPerEntry);
+  file.readEntry(1, words);
+  words[8] = 123456;
+  file.writeEntry(1, words);
+  clickItem(w, "CapShipList", 2);
+  clickItem(w, "CapShipList", 1);
+  ASSERT_EQ(text("CostEdit"), "123456");
+
+  auto* edit = find<QLineEdit>(w, "CostEdit");
+  edit->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, '7');
+  EXPECT_EQ(text("CostEdit"), "123456");
+  pressTab(w);
+  QTest::mouseClick(find<QPushButton>(w, "Save"), Qt::LeftButton);
+  EXPECT_EQ(imageWord(app(), RuleFileId::CapShips, 1, 8), 123456u);
 }
 
 TEST_F(CapShipWindowTest, AHeldArrowStepsUntilReleased) {

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "data/units.h"
+
+namespace {
+
+using kvn::unitOf;
+
+// The fields a kind of entry may not change are named: a misspelt name would leave its field
+// open to change without a word said. Every name must be a field with a word in that kind's
+// layout, and every sealed entry one of its file's.
+TEST(UnitsTest, ReadOnlyFieldsAndSealedEntriesExist) {
+  for (auto id : kvn::allUnits()) {
+    const auto& unit = unitOf(id);
+    for (const auto& part : unit.parts) {
+      SCOPED_TRACE(std::string(part.kind));
+      for (auto name : part.readOnly) {
+        const int f = kvn::fieldIndex(part.layout, name);
+        ASSERT_GE(f, 0) << name;
+        EXPECT_NE(part.layout[f].kind, kvn::FieldKind::NoWord) << name;
+      }
+      for (int entry : part.sealed) {
+        EXPECT_GE(entry, 1);
+        EXPECT_LE(entry, kvn::specOf(part.file).entries);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -24,31 +24,13 @@ class NoRegistry : public Registry {
   }
 };
 
-// The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
-class FolderFileAccess : public FileAccess {
- public:
-  explicit FolderFileAccess(fs::path folder)
-      : folder_(std::move(folder)), files_(HostPathMapper(folder_)) {}
-
-  // An absolute host path, which the path mapper takes as it stands (matching letter case).
-  std::string hostText(const std::string& path) const {
-    return (folder_ / path.substr(path.find_last_of('\\') + 1)).string();
-  }
-
-  Handle open(const std::string& path) override { return files_.open(hostText(path)); }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
-  void close(Handle h) override { files_.close(h); }
-  void beginBatch() override { files_.beginBatch(); }
-  void endBatch() noexcept override { files_.endBatch(); }
-
- private:
-  fs::path folder_;
-  PosixFileAccess files_;
-};
+// The file name at the end of a program path.
+std::string nameOf(const std::string& path) {
+  return path.substr(path.find_last_of("\\/") + 1);
+}
 
 std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
-  if (e.code() == 2) return "missing";
+  if (e.code() == 2 || e.code() == 3) return "missing";
   if (e.code() == 100) {
     std::error_code ec;
     const auto size = fs::file_size(host, ec);
@@ -60,6 +42,43 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 
 }  // namespace
 
+// Passes every step on, and keeps which files a save wrote and which one it was at, so that a
+// failed save can say what it left behind.
+class WriteLog : public FileAccess {
+ public:
+  explicit WriteLog(FileAccess& files) : files_(files) {}
+
+  void start() {
+    written_.clear();
+    current_.clear();
+  }
+  const std::vector<std::string>& written() const { return written_; }
+  const std::string& current() const { return current_; }
+
+  Handle open(const std::string& path) override {
+    current_ = nameOf(path);
+    wrote_ = false;
+    return files_.open(path);
+  }
+  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
+  void write(Handle h, std::span<const std::uint8_t> buffer) override {
+    files_.write(h, buffer);
+    wrote_ = true;
+  }
+  void close(Handle h) override {
+    files_.close(h);
+    if (wrote_) written_.push_back(current_);
+  }
+  void beginBatch() override { files_.beginBatch(); }
+  void endBatch() noexcept override { files_.endBatch(); }
+
+ private:
+  FileAccess& files_;
+  std::vector<std::string> written_;
+  std::string current_;
+  bool wrote_ = false;
+};
+
 Source::Source(Origin origin) : origin_(std::move(origin)) {
   // The path mapper reads a path without a drive letter from the root, as Windows would.
   origin_.path = fs::absolute(origin_.path);
@@ -67,10 +86,12 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     registry_ = std::make_unique<WineRegistry>(origin_.path);
     files_ = std::make_unique<PosixFileAccess>(HostPathMapper(origin_.path));
   } else {
+    // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
-    files_ = std::make_unique<FolderFileAccess>(origin_.path);
+    files_ = std::make_unique<PosixFileAccess>(origin_.path);
   }
-  data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
+  log_ = std::make_unique<WriteLog>(*files_);
+  data_ = std::make_unique<RuleDataSet>(*registry_, *log_);
 }
 
 Source::~Source() = default;
@@ -103,15 +124,11 @@ fs::path Source::hostFolder() const {
                      ": no value " + std::string(RuleDataSet::kInstallValue) + " under " +
                      std::string(RuleDataSet::kInstallKey));
   }
-  return HostPathMapper(origin_.path).toHost(where->dataFolder);
-}
-
-fs::path Source::hostPath(const std::string& path) const {
-  if (origin_.kind == Origin::Kind::Folder) {
-    return HostPathMapper(origin_.path)
-        .toHost(static_cast<const FolderFileAccess&>(*files_).hostText(path));
+  try {
+    return HostPathMapper(origin_.path).toHost(where->dataFolder);
+  } catch (const IoError& e) {
+    throw InputError("the data folder " + where->dataFolder + " is on no drive: " + e.what());
   }
-  return HostPathMapper(origin_.path).toHost(path);
 }
 
 RuleDataSet& Source::load() {
@@ -138,17 +155,22 @@ std::vector<FileProblem> Source::readEach() {
     try {
       data_->ReloadFile(desc.id);
     } catch (const IoError& e) {
-      problems.push_back({desc.id, problemOf(e, hostPath(file.path()), desc.imageSize())});
+      problems.push_back({desc.id, problemOf(e, files_->hostPath(file.path()), desc.imageSize())});
     }
   }
   return problems;
 }
 
 void Source::save() {
+  log_->start();
   try {
     data_->SaveAll();
   } catch (const IoError& e) {
-    throw Error("writing the rule files in " + hostFolder().string() + ": " + e.what());
+    std::string written;
+    for (const auto& name : log_->written()) written += (written.empty() ? "" : ", ") + name;
+    throw Error("cannot write " + log_->current() + " in " + hostFolder().string() + ": " +
+                e.what() + "; " +
+                (written.empty() ? "no file written" : "already written: " + written));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
+#include "data/folder_lock.h"
 #include "data/host_path.h"
 #include "data/version.h"
 
@@ -87,6 +88,7 @@ int check(Source& source, std::ostream& out) {
 
 // Applies the records and writes the files when an entry changed; shows what changed.
 int change(Source& source, const Records& records, std::ostream& out) {
+  const FolderLock lock(source.hostFolder());
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
   const Records before = snapshot(data, ids);

@@ -161,7 +161,14 @@ fs::path HostPathMapper::toOpenPath(std::string_view text) const {
   return map(text, false);
 }
 
-fs::path HostPathMapper::map(std::string_view text, bool resolveDriveLink) const {
+HostPathMapper::OpenPath HostPathMapper::toOpenPathAndChoices(std::string_view text) const {
+  OpenPath mapped;
+  mapped.path = map(text, false, &mapped.caseless);
+  return mapped;
+}
+
+fs::path HostPathMapper::map(std::string_view text, bool resolveDriveLink,
+                             std::vector<fs::path>* caseless) const {
   const DrivePath where = driveOf(text);
   fs::path result = prefix_ / "dosdevices" / (std::string(1, asciiLower(where.letter)) + ":");
   if (resolveDriveLink) {
@@ -177,6 +184,8 @@ fs::path HostPathMapper::map(std::string_view text, bool resolveDriveLink) const
       continue;
     }
     const Component found = resolveComponent(result, part);
+    if (caseless != nullptr && found.exists && found.name != part)
+      caseless->push_back(result / part);
     result /= found.name;
     resolving = found.exists;
   }

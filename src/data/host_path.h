@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvn {
 
@@ -23,11 +24,20 @@ class HostPathMapper {
   // The same place with the drive link left in the path, for the kernel to follow when it opens
   // the file: resolving it here would cost a readlink per link at every open.
   std::filesystem::path toOpenPath(std::string_view text) const;
+  // toOpenPath, with the exact spellings that were missing where a name was matched ignoring
+  // case. While those stay missing and the path still leads somewhere, mapping the text again
+  // gives the same path (short of a second spelling appearing beside the one chosen).
+  struct OpenPath {
+    std::filesystem::path path;
+    std::vector<std::filesystem::path> caseless;
+  };
+  OpenPath toOpenPathAndChoices(std::string_view text) const;
 
   const std::filesystem::path& prefix() const { return prefix_; }
 
  private:
-  std::filesystem::path map(std::string_view text, bool resolveDriveLink) const;
+  std::filesystem::path map(std::string_view text, bool resolveDriveLink,
+                            std::vector<std::filesystem::path>* caseless = nullptr) const;
 
   std::filesystem::path prefix_;
 };

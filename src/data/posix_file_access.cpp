@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -94,6 +96,16 @@ bool refused(const struct stat& st) {
   return !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0;
 }
 
+// glibc's fstat asks for the status of an empty name relative to the descriptor (newfstatat
+// with AT_EMPTY_PATH); the plain system call takes the descriptor alone, and costs less.
+int fstatDescriptor(int fd, struct stat* st) {
+#ifdef SYS_fstat
+  return static_cast<int>(::syscall(SYS_fstat, fd, st));
+#else
+  return ::fstat(fd, st);
+#endif
+}
+
 template <typename Call>
 ssize_t retryOnSignal(Call call) {
   ssize_t n;
@@ -145,7 +157,7 @@ FileAccess::Handle PosixFileAccess::open(const std::string& path) {
     if (fd < 0) failOpening(errno, host);
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (fstatDescriptor(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
     fail(err);
@@ -171,9 +183,23 @@ int PosixFileAccess::folder(std::string_view text) {
   forgetFolder();
   folderKnown_ = true;
   folderText_ = text;
-  const std::filesystem::path host = paths_ ? paths_->toOpenPath(text) : hostFolder_;
-  folderFd_ = ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ = ::open(folderPath(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // The folder may have moved since it was mapped; the next batch maps it again.
+  if (folderFd_ < 0) mapped_.reset();
   return folderFd_;
+}
+
+std::filesystem::path PosixFileAccess::folderPath(std::string_view text) {
+  if (!paths_) return hostFolder_;
+  const auto stillMissing = [](const std::filesystem::path& exact) {
+    struct stat st {};
+    return ::lstat(exact.c_str(), &st) != 0 && errno == ENOENT;
+  };
+  if (!mapped_ || mapped_->text != text ||
+      !std::all_of(mapped_->host.caseless.begin(), mapped_->host.caseless.end(), stillMissing)) {
+    mapped_ = MappedFolder{std::string(text), paths_->toOpenPathAndChoices(text)};
+  }
+  return mapped_->host.path;
 }
 
 void PosixFileAccess::forgetFolder() noexcept {

@@ -20,9 +20,12 @@ int windowsErrorCode(int err);
 // File steps on a POSIX host. Only regular files are rule files; a file that nobody may write is
 // refused even where the process could write it (as root).
 //
-// Inside a batch the folder of the paths is mapped and opened once, and each file is opened
-// relative to it under its exact name; only a name that is not there exactly takes the whole
-// mapping again. The folder's descriptor is closed when the batch ends.
+// Inside a batch the folder of the paths is opened once, and each file is opened relative to it
+// under its exact name; only a name that is not there exactly takes the whole mapping again. The
+// folder's descriptor is closed when the batch ends. Its mapping is kept for the next batch, as a
+// path only, and only while every exact spelling that was missing where a name was matched
+// ignoring case is still missing, so that a folder created under the exact name is found at once
+// (one lstat, where mapping again took seven calls).
 class PosixFileAccess : public FileAccess {
  public:
   // Paths are Windows paths below the Wine prefix of `paths`.
@@ -46,6 +49,7 @@ class PosixFileAccess : public FileAccess {
 
  private:
   std::filesystem::path openPath(std::string_view path) const;
+  std::filesystem::path folderPath(std::string_view text);
   // The descriptor of the folder that `text` names, opened at its first use in the batch; -1 when
   // it is no folder that can be opened.
   int folder(std::string_view text);
@@ -58,6 +62,11 @@ class PosixFileAccess : public FileAccess {
   bool folderKnown_ = false;
   std::string folderText_;
   int folderFd_ = -1;
+  struct MappedFolder {
+    std::string text;
+    HostPathMapper::OpenPath host;
+  };
+  std::optional<MappedFolder> mapped_;
 };
 
 }  // namespace kvn

@@ -12,6 +12,7 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
+#include "data/folder_lock.h"
 #include "data/platform.h"
 #include "data/version.h"
 #include "data/wine_prefixes.h"
@@ -143,6 +144,7 @@ int check(Source& source, std::ostream& out) {
 
 // Applies the records and writes the files when an entry changed; shows what changed.
 int change(Source& source, const Records& records, std::ostream& out) {
+  const FolderLock lock(source.hostFolder());
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
   const Records before = snapshot(data, ids);

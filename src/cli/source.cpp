@@ -20,34 +20,13 @@ class NoRegistry : public Registry {
   }
 };
 
-// The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
-class FolderFileAccess : public FileAccess {
- public:
-  explicit FolderFileAccess(fs::path folder)
-      : folder_(std::move(folder)), files_(hostFileAccess(folder_)) {}
-
-  // An absolute host path, which the path mapper takes as it stands (matching letter case).
-  std::string hostText(const std::string& path) const {
-    return (folder_ / path.substr(path.find_last_of('\\') + 1)).string();
-  }
-
-  Handle open(const std::string& path) override { return files_->open(hostText(path)); }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_->read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_->write(h, buffer); }
-  void close(Handle h) override { files_->close(h); }
-  std::string hostPath(const std::string& path) const override {
-    return files_->hostPath(hostText(path));
-  }
-  void beginBatch() override { files_->beginBatch(); }
-  void endBatch() noexcept override { files_->endBatch(); }
-
- private:
-  fs::path folder_;
-  std::unique_ptr<FileAccess> files_;
-};
+// The file name at the end of a program path.
+std::string nameOf(const std::string& path) {
+  return path.substr(path.find_last_of("\\/") + 1);
+}
 
 std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
-  if (e.code() == 2) return "missing";
+  if (e.code() == 2 || e.code() == 3) return "missing";
   if (e.code() == 100) {
     std::error_code ec;
     const auto size = fs::file_size(host, ec);
@@ -59,6 +38,43 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 
 }  // namespace
 
+// Passes every step on, and keeps which files a save wrote and which one it was at, so that a
+// failed save can say what it left behind.
+class WriteLog : public FileAccess {
+ public:
+  explicit WriteLog(FileAccess& files) : files_(files) {}
+
+  void start() {
+    written_.clear();
+    current_.clear();
+  }
+  const std::vector<std::string>& written() const { return written_; }
+  const std::string& current() const { return current_; }
+
+  Handle open(const std::string& path) override {
+    current_ = nameOf(path);
+    wrote_ = false;
+    return files_.open(path);
+  }
+  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
+  void write(Handle h, std::span<const std::uint8_t> buffer) override {
+    files_.write(h, buffer);
+    wrote_ = true;
+  }
+  void close(Handle h) override {
+    files_.close(h);
+    if (wrote_) written_.push_back(current_);
+  }
+  void beginBatch() override { files_.beginBatch(); }
+  void endBatch() noexcept override { files_.endBatch(); }
+
+ private:
+  FileAccess& files_;
+  std::vector<std::string> written_;
+  std::string current_;
+  bool wrote_ = false;
+};
+
 Source::Source(Origin origin) : origin_(std::move(origin)) {
   // The path mapper reads a path without a drive letter from the root, as Windows would. On
   // Windows the system itself has no path.
@@ -68,10 +84,12 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     registry_ = std::move(system.registry);
     files_ = std::move(system.files);
   } else {
+    // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
-    files_ = std::make_unique<FolderFileAccess>(origin_.path);
+    files_ = folderFileAccess(origin_.path);
   }
-  data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
+  log_ = std::make_unique<WriteLog>(*files_);
+  data_ = std::make_unique<RuleDataSet>(*registry_, *log_);
   data_->keepBackupsIn(userBackupFolder());
 }
 
@@ -104,11 +122,11 @@ fs::path Source::hostFolder() const {
     throw InputError("no installation record" + record + ": " +
                      missingRecordText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue));
   }
-  return hostPathOf(origin_.path, where->dataFolder);
-}
-
-fs::path Source::hostPath(const std::string& path) const {
-  return pathFromUtf8(files_->hostPath(path));
+  try {
+    return hostPathOf(origin_.path, where->dataFolder);
+  } catch (const IoError& e) {
+    throw InputError("the data folder " + where->dataFolder + " is on no drive: " + e.what());
+  }
 }
 
 RuleDataSet& Source::load() {
@@ -135,17 +153,22 @@ std::vector<FileProblem> Source::readEach() {
     try {
       data_->ReloadFile(desc.id);
     } catch (const IoError& e) {
-      problems.push_back({desc.id, problemOf(e, hostPath(file.path()), desc.imageSize())});
+      problems.push_back({desc.id, problemOf(e, files_->hostPath(file.path()), desc.imageSize())});
     }
   }
   return problems;
 }
 
 void Source::save() {
+  log_->start();
   try {
     data_->SaveAll();
   } catch (const IoError& e) {
-    throw Error("writing the rule files in " + hostFolder().string() + ": " + e.what());
+    std::string written;
+    for (const auto& name : log_->written()) written += (written.empty() ? "" : ", ") + name;
+    throw Error("cannot write " + log_->current() + " in " + hostFolder().string() + ": " +
+                e.what() + "; " +
+                (written.empty() ? "no file written" : "already written: " + written));
   }
 }
 

@@ -12,6 +12,10 @@
 #include "data/registry.h"
 #include "data/rule_data_set.h"
 
+namespace kvn {
+class PosixFileAccess;
+}
+
 namespace kvn::cli {
 
 struct Origin {
@@ -32,6 +36,8 @@ struct FileProblem {
   std::string problem;
 };
 
+class WriteLog;
+
 class Source {
  public:
   explicit Source(Origin origin);
@@ -50,15 +56,15 @@ class Source {
   const RuleDataSet& data() const { return *data_; }
   // Reads the files one by one, so that every file that cannot be read is found.
   std::vector<FileProblem> readEach();
-  // Writes the images back, as the editor's File > Save does.
+  // Writes the images back, as the editor's File > Save does. A failure names the file it
+  // stopped at and the files written before it.
   void save();
 
  private:
-  std::filesystem::path hostPath(const std::string& path) const;
-
   Origin origin_;
   std::unique_ptr<Registry> registry_;
-  std::unique_ptr<FileAccess> files_;
+  std::unique_ptr<PosixFileAccess> files_;
+  std::unique_ptr<WriteLog> log_;
   std::unique_ptr<RuleDataSet> data_;
 };
 

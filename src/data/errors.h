@@ -12,8 +12,8 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A failing file step. The code is the operating system's error in Windows terms, or 100 for a
-// short read and 101 for a short write.
+// A failing file step. The code is the operating system's error in Windows terms (on a POSIX host
+// the code Wine gives for the host's error), or 100 for a short read and 101 for a short write.
 class IoError : public Error {
  public:
   explicit IoError(int code);

@@ -34,8 +34,32 @@ SystemAccess systemAccess(const fs::path&) {
   return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>()};
 }
 
-std::unique_ptr<FileAccess> hostFileAccess(const fs::path&) {
-  return std::make_unique<Win32FileAccess>();
+namespace {
+
+// The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
+class FolderFileAccess : public FileAccess {
+ public:
+  explicit FolderFileAccess(fs::path folder) : folder_(std::move(folder)) {}
+
+  Handle open(const std::string& path) override { return files_.open(hostText(path)); }
+  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
+  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
+  void close(Handle h) override { files_.close(h); }
+  std::string hostPath(const std::string& path) const override { return hostText(path); }
+
+ private:
+  std::string hostText(const std::string& path) const {
+    return utf8((folder_ / pathFromUtf8(path.substr(path.find_last_of("\\/") + 1))).wstring());
+  }
+
+  fs::path folder_;
+  Win32FileAccess files_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
+  return std::make_unique<FolderFileAccess>(folder);
 }
 
 fs::path hostPathOf(const fs::path&, std::string_view text) {
@@ -74,8 +98,8 @@ SystemAccess systemAccess(const fs::path& prefix) {
           std::make_unique<PosixFileAccess>(HostPathMapper(prefix))};
 }
 
-std::unique_ptr<FileAccess> hostFileAccess(const fs::path& folder) {
-  return std::make_unique<PosixFileAccess>(HostPathMapper(folder));
+std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
+  return std::make_unique<PosixFileAccess>(folder);
 }
 
 fs::path hostPathOf(const fs::path& prefix, std::string_view text) {

@@ -30,9 +30,9 @@ struct SystemAccess {
 // the Wine prefix `prefix`, or on Windows the system's own (`prefix` is then not used).
 SystemAccess systemAccess(const std::filesystem::path& prefix);
 
-// File steps on paths of the host as they stand, for rule files that the user names directly.
-// On Linux an absolute host path is taken as it is, below `folder` as the prefix.
-std::unique_ptr<FileAccess> hostFileAccess(const std::filesystem::path& folder);
+// File steps for rule files that lie in the host folder `folder` itself, which the user names
+// directly: the program's paths ("\GDATA\<name>") name a file of it by their last component.
+std::unique_ptr<FileAccess> folderFileAccess(const std::filesystem::path& folder);
 
 // Where a path text of the program (a Windows path) lies on the host: mapped into `prefix` on
 // Linux, the same path on Windows.

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -17,40 +19,92 @@ namespace kvn {
 
 namespace {
 
-int windowsCode(int err) {
-  switch (err) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EISDIR:
-      return 5;
-    case ENOSPC:
-    case EDQUOT:
-      return 101;
-    default:
-      return err;
-  }
-}
+// Windows error codes by name, for the table below.
+enum : int {
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kNotReady = 21,
+  kSharingViolation = 32,
+  kNotSupported = 50,
+  kInvalidParameter = 87,
+  kDiskFull = 101,  // the program's code for a short write, not Windows' 112
+  kSemTimeout = 121,
+  kDirNotEmpty = 145,
+  kBusy = 170,
+  kPipeNotConnected = 233,
+  kNoAccess = 998,
+  kCantResolveFilename = 1921,
+};
+
+// Wine's mapping (dlls/ntdll/unix/file.c errno_to_status, then RtlNtStatusToDosError). Opens go
+// through wineserver, which reports a busy executable as a sharing violation and a folder as
+// access denied. A name too long is the path Windows cannot find.
+constexpr std::pair<int, int> kErrnoCodes[] = {
+    {EAGAIN, kSharingViolation},
+    {ETXTBSY, kSharingViolation},
+    {EBADF, kInvalidHandle},
+    {EBUSY, kBusy},
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
+    {EPERM, kAccessDenied},
+    {EROFS, kAccessDenied},
+    {EACCES, kAccessDenied},
+    {EISDIR, kAccessDenied},
+    {ENOTDIR, kPathNotFound},
+    {ENAMETOOLONG, kPathNotFound},
+    {ENOENT, kFileNotFound},
+    {EMFILE, kTooManyOpenFiles},
+    {ENFILE, kTooManyOpenFiles},
+    {EINVAL, kInvalidParameter},
+    {ENOTEMPTY, kDirNotEmpty},
+    {EPIPE, kPipeNotConnected},
+    {ECONNRESET, kPipeNotConnected},
+    {EIO, kNotReady},
+    {ENOMEDIUM, kNotReady},
+    {ENXIO, kFileNotFound},
+    {ENOTTY, kNotSupported},
+    {EOPNOTSUPP, kNotSupported},
+    {EFAULT, kNoAccess},
+    {ESPIPE, kInvalidFunction},
+    {ELOOP, kCantResolveFilename},
+    {ETIME, kSemTimeout},
+};
+
+constexpr int kApplicationErrorBit = 0x20000000;
 
 [[noreturn]] void fail(int err) {
-  throw IoError(windowsCode(err));
+  throw IoError(windowsErrorCode(err));
 }
 
-// Root may write to any file, but a file nobody may write is one the user marked read-only, and
-// the program must not change it.
+bool isFolder(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Windows tells a missing folder on the way (path not found) from a missing file.
+[[noreturn]] void failOpening(int err, const std::filesystem::path& host) {
+  if (err == ENOENT && !isFolder(host.parent_path())) throw IoError(kPathNotFound);
+  fail(err);
+}
+
+// Only regular files are rule files. Root may write to any file, but a file nobody may write is
+// one the user marked read-only, and the program must not change it.
 bool refused(const struct stat& st) {
-  return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0);
+  return !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0;
+}
+
+// glibc's fstat asks for the status of an empty name relative to the descriptor (newfstatat
+// with AT_EMPTY_PATH); the plain system call takes the descriptor alone, and costs less.
+int fstatDescriptor(int fd, struct stat* st) {
+#ifdef SYS_fstat
+  return static_cast<int>(::syscall(SYS_fstat, fd, st));
+#else
+  return ::fstat(fd, st);
+#endif
 }
 
 template <typename Call>
@@ -79,12 +133,28 @@ std::optional<std::pair<std::string_view, std::string>> folderAndName(std::strin
 
 }  // namespace
 
+int windowsErrorCode(int err) {
+  for (const auto& [host, code] : kErrnoCodes) {
+    if (host == err) return code;
+  }
+  return kApplicationErrorBit | err;
+}
+
+std::filesystem::path PosixFileAccess::openPath(std::string_view path) const {
+  if (paths_) return paths_->toOpenPath(path);
+  // The folder holds the files itself: only the name counts.
+  return hostFolder_ / nameInFolder(hostFolder_, path.substr(path.find_last_of("\\/") + 1));
+}
+
 FileAccess::Handle PosixFileAccess::open(const std::string& path) {
   int fd = batch_ ? openInFolder(path) : -1;
-  if (fd < 0) fd = openReadWrite(AT_FDCWD, paths_.toOpenPath(path).c_str());
-  if (fd < 0) fail(errno);
+  if (fd < 0) {
+    const std::filesystem::path host = openPath(path);
+    fd = openReadWrite(AT_FDCWD, host.c_str());
+    if (fd < 0) failOpening(errno, host);
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (fstatDescriptor(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
     fail(err);
@@ -110,8 +180,23 @@ int PosixFileAccess::folder(std::string_view text) {
   forgetFolder();
   folderKnown_ = true;
   folderText_ = text;
-  folderFd_ = ::open(paths_.toOpenPath(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folderFd_ = ::open(folderPath(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // The folder may have moved since it was mapped; the next batch maps it again.
+  if (folderFd_ < 0) mapped_.reset();
   return folderFd_;
+}
+
+std::filesystem::path PosixFileAccess::folderPath(std::string_view text) {
+  if (!paths_) return hostFolder_;
+  const auto stillMissing = [](const std::filesystem::path& exact) {
+    struct stat st {};
+    return ::lstat(exact.c_str(), &st) != 0 && errno == ENOENT;
+  };
+  if (!mapped_ || mapped_->text != text ||
+      !std::all_of(mapped_->host.caseless.begin(), mapped_->host.caseless.end(), stillMissing)) {
+    mapped_ = MappedFolder{std::string(text), paths_->toOpenPathAndChoices(text)};
+  }
+  return mapped_->host.path;
 }
 
 void PosixFileAccess::forgetFolder() noexcept {
@@ -143,7 +228,7 @@ void PosixFileAccess::write(Handle h, std::span<const std::uint8_t> buffer) {
 }
 
 std::string PosixFileAccess::hostPath(const std::string& path) const {
-  const std::filesystem::path host = paths_.toHost(path);
+  const std::filesystem::path host = paths_ ? paths_->toHost(path) : openPath(path);
   std::error_code ec;
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(host, ec);
   return (ec ? host : resolved).string();

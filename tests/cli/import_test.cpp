@@ -216,6 +216,26 @@ const Refusal kRefusals[] = {
      "troops has no entry '11th Hussars' (numbers 001-010, or a display name)"},
     {"UnknownUnitForSet", {"set", "boats", "1", "Cost=1"}, "", "boats not in {capships,"},
     {"MissingFile", {"import", "/no/such/export.json"}, "", "cannot read /no/such/export.json"},
+    // The library's printing of such a value recursed once per level, past the end of the stack.
+    {"NestedTooDeep", {"import", "-"}, std::string(70000, '['), "nested more than 64 deep"},
+    {"NestedTooDeepInADiff", {"diff", "-", "-"}, std::string(70000, '['), "nested more than 64"},
+    {"NestedTooDeepInAnEntry",
+     {"import", "-"},
+     exportOf("capships", R"({"number": 1, "fields": {"Cost": )" + std::string(65, '[')),
+     "nested more than 64 deep"},
+    // The last would have won, quietly.
+    {"DuplicateUnit",
+     {"import", "-"},
+     R"({"format": "korvane-rules", "version": 1, "units": {"capships": [], "capships": []}})",
+     R"(the key "capships" is given twice in one object)"},
+    {"DuplicateField",
+     {"import", "-"},
+     exportOf("capships", R"({"number": 1, "fields": {"Cost": 5, "Cost": 6}})"),
+     R"(the key "Cost" is given twice in one object)"},
+    {"NumberBeyondADouble",
+     {"import", "-"},
+     exportOf("capships", R"({"number": 1, "fields": {"Cost": 1e400}})"),
+     "korvane-rules: the number 1e400 is too large (fields and words hold 0 to 4294967295)\n"},
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) {

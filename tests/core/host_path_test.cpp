@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "data/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {
@@ -38,14 +38,10 @@ class HostPathTest : public ::testing::Test {
 };
 
 TEST_F(HostPathTest, MapsProgramTexts) {
+  dir_.makeDir(
+      "prefix/drive_c/Spiele/\xc3\x9c"
+      "ber Spiel");  // "Über Spiel"
   const HostPathMapper mapper(prefix());
-  // Texts that name a place below the temporary folder without a drive letter, in wrong case.
-  std::string rootless = dir_.path().string();
-  std::replace(rootless.begin(), rootless.end(), '/', '\\');
-  std::string upperRootless = rootless;
-  std::transform(upperRootless.begin(), upperRootless.end(), upperRootless.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-
   const fs::path game = driveC() / "Games" / "Korvane";
   const struct {
     std::string text;
@@ -63,18 +59,87 @@ TEST_F(HostPathTest, MapsProgramTexts) {
       // Exact spelling first; otherwise the first match in sorted order.
       {"C:\\Games\\Korvane\\GDATA\\Mixed\\Map\\a.dat", game / "gdata" / "Mixed" / "Map" / "a.dat"},
       {"C:\\Games\\Korvane\\GDATA\\Mixed\\mAp\\a.dat", game / "gdata" / "Mixed" / "MAP" / "a.dat"},
+      // Case beyond ASCII, as Wine folds it.
+      {"C:\\SPIELE\\\xc3\xbc"
+       "ber spiel",
+       driveC() / "Spiele" /
+           "\xc3\x9c"
+           "ber Spiel"},
       {"D:\\DATA\\File.TXT", dir_.path() / "elsewhere" / "Data" / "file.txt"},
       {"Q:\\x.dat", prefix() / "dosdevices" / "q:" / "x.dat"},
-      {"\\kvn-no-such-folder\\GDATA\\x.dat", "/kvn-no-such-folder/GDATA/x.dat"},
-      {upperRootless + "\\PREFIX\\Drive_C\\games", driveC() / "Games"},
-      {rootless + "\\prefix\\..\\elsewhere\\data", dir_.path() / "elsewhere" / "Data"},
-      {dir_.path().string() + "/PREFIX/drive_c//GAMES\\korvane", game},
+      // Without a drive: on C:, as for a program started from there.
+      {"\\GDATA\\x.dat", driveC() / "GDATA" / "x.dat"},
+      {"games\\KORVANE", game},
+      {dir_.path().string() + "/games", driveC() / dir_.path().relative_path() / "games"},
+      // The namespaces that lead to a drive all the same.
+      {"\\\\?\\C:\\Games\\Korvane", game},
+      {"\\\\.\\c:\\games", driveC() / "Games"},
+      {"//?/D:/Data", dir_.path() / "elsewhere" / "Data"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mapper.toHost(c.text).string(), c.expected.string()) << c.text;
     // The path to open keeps the drive link but leads to the same place.
     EXPECT_EQ(fs::weakly_canonical(mapper.toOpenPath(c.text)).string(), c.expected.string())
         << c.text;
+  }
+}
+
+// Network and device paths reach nothing on the host: "\\tmp\\x" once wrote into /tmp/x.
+TEST_F(HostPathTest, RefusesNetworkAndDevicePaths) {
+  const HostPathMapper mapper(prefix());
+  std::string unc = dir_.path().string();
+  std::replace(unc.begin(), unc.end(), '/', '\\');
+  const struct {
+    std::string text;
+    int code;
+  } cases[] = {
+      {"\\" + unc + "\\elsewhere\\Data", 53},
+      {"\\\\server\\share\\GDATA\\", 53},
+      {"//server/share/GDATA/", 53},
+      {"\\\\?\\UNC\\server\\share\\GDATA\\", 53},
+      {"\\\\.\\COM1\\GDATA\\", 3},
+      {"\\\\?\\Volume{0}\\GDATA\\", 3},
+      {"\\\\.\\", 3},
+  };
+  for (const auto& c : cases) {
+    for (const bool forOpening : {false, true}) {
+      try {
+        forOpening ? mapper.toOpenPath(c.text) : mapper.toHost(c.text);
+        ADD_FAILURE() << c.text << " was mapped";
+      } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), c.code) << c.text;
+      }
+    }
+  }
+}
+
+TEST(EqualIgnoringCase, FoldsEachCharacterAsWine) {
+  const struct {
+    std::string a;
+    std::string b;
+    bool equal;
+  } cases[] = {
+      {"GDATA", "gdata", true},
+      {"\xc3\x9c"
+       "ber",
+       "\xc3\xbc"
+       "BER",
+       true},  // Über, üBER
+      {"\xce\xa3\xce\xb9\xce\xb3\xce\xbc\xce\xb1", "\xcf\x83\xce\xb9\xce\xb3\xce\xbc\xce\xb1",
+       true},  // Σιγμα, σιγμα
+      {"stra\xc3\x9f"
+       "e",
+       "STRASSE", false},  // no expansions: ß is not ss
+      {"\xc3\x9c"
+       "ber",
+       "Uber", false},
+      {"a\xff", "A\xff", true},  // no UTF-8: bytes as they are
+      {"a\xff", "a\xfe", false},
+      {"ab", "a", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   }
 }
 

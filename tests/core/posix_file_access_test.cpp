@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,26 @@ TEST_F(PosixFileAccessTest, OpenErrors) {
   fs::permissions(gdata() / "readonly.dat", fs::perms(0444));
   fs::create_symlink("loop-b", gdata() / "loop-a");
   fs::create_symlink("loop-a", gdata() / "loop-b");
+  fs::create_symlink("/dev/zero", gdata() / "device.dat");
+  ASSERT_EQ(::mkfifo((gdata() / "fifo.dat").c_str(), 0666), 0);
+  // The same file as a network path through the host's root, as it was once reached.
+  std::string unc = (gdata() / "plain.dat").string();
+  std::replace(unc.begin(), unc.end(), '/', '\\');
 
   const struct {
     std::string text;
     int code;
   } cases[] = {
       {"C:\\GDATA\\missing.dat", 2},
-      {"C:\\NoFolder\\plain.dat", 2},
+      {"C:\\NoFolder\\plain.dat", 3},  // a folder on the way is missing
       {"C:\\GDATA\\plain.dat\\x.dat", 3},
       {"C:\\GDATA\\" + std::string(300, 'a'), 3},
-      {"C:\\GDATA\\loop-a", 3},
+      {"C:\\GDATA\\loop-a", 1921},
       {"C:\\GDATA\\readonly.dat", 5},  // refused even when root could write it
       {"C:\\GDATA", 5},
+      {"C:\\GDATA\\device.dat", 5},  // only regular files are rule files
+      {"C:\\GDATA\\fifo.dat", 5},
+      {"\\" + unc, 53},
   };
   // In a batch the folder is opened once and each name looked up in it: the errors must still be
   // those of the whole path.
@@ -115,16 +124,47 @@ TEST_F(PosixFileAccessTest, ShortReadKeepsTheBytesRead) {
   files_.close(h);
 }
 
-TEST_F(PosixFileAccessTest, FullDiskGivesDiskFull) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", gdata() / "full.dat");
-  const FileAccess::Handle h = files_.open("C:\\GDATA\\full.dat");
-  EXPECT_EQ(ioErrorCode([&] { files_.write(h, bytes("abcd")); }), 101);
+// A file-size limit makes the write come short, as a full disk does.
+TEST_F(PosixFileAccessTest, ShortWriteGivesDiskFull) {
+  const FileAccess::Handle h = files_.open("C:\\GDATA\\plain.dat");
+  {
+    const test::FileSizeLimit limit(4);
+    EXPECT_EQ(ioErrorCode([&] { files_.write(h, bytes("ABCDEF")); }), 101);
+  }
   files_.close(h);
+  EXPECT_EQ(dir_.read("drive_c/GDATA/plain.dat"), "ABCDef");
 }
 
-TEST_F(PosixFileAccessTest, OtherErrorsKeepTheirNumber) {
-  EXPECT_EQ(ioErrorCode([&] { files_.close(-1); }), EBADF);
+// Host errors read as Wine reports them, and never as another code of the program's table.
+TEST(WindowsErrorCode, MapsHostErrorsAsWine) {
+  const struct {
+    int err;
+    int code;
+    std::string message;
+  } cases[] = {
+      {ENOENT, 2, "File not found"},
+      {ENOTDIR, 3, "Invalid filename"},
+      {EMFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},
+      {EPERM, 5, "File access denied"},
+      {EROFS, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      {EIO, 21, "I/O error 21"},  // once "File access denied"
+      {EBADF, 6, "I/O error 6"},
+      {EINTR, 0x20000000 | EINTR, "I/O error 536870916"},  // once "Too many open files"
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(windowsErrorCode(c.err), c.code) << c.err;
+    EXPECT_EQ(IoError(windowsErrorCode(c.err)).what(), c.message) << c.err;
+  }
+  const std::set<int> tableCodes{2, 3, 4, 5, 100, 101, 106};
+  const std::set<int> meantForTheTable{ENOENT, ENXIO, ENOTDIR, ENAMETOOLONG, EMFILE, ENFILE,
+                                       EACCES, EPERM, EROFS,   EISDIR,       ENOSPC, EDQUOT};
+  for (int err = 1; err < 200; ++err) {
+    EXPECT_EQ(tableCodes.count(windowsErrorCode(err)) != 0, meantForTheTable.count(err) != 0)
+        << "errno " << err << " gives " << windowsErrorCode(err);
+  }
+  EXPECT_EQ(ioErrorCode([] { PosixFileAccess(HostPathMapper("/")).close(-1); }), 6);
 }
 
 }  // namespace

@@ -86,5 +86,34 @@ TEST_F(RuleDataSetFiles, EachLoadLooksAtTheFolderAgain) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}).substr(0, 2), "ZY");
 }
 
+// The folder's mapping is kept from one operation to the next; it must not outlive the folder's
+// name, nor hide a folder that now bears the exact name asked for.
+TEST_F(RuleDataSetFiles, EachOperationFindsTheFolderWineWouldFind) {
+  const fs::path install = gdata_.parent_path();
+  const struct {
+    const char* label;
+    void (*change)(const fs::path& from, const fs::path& to);
+    const char* now;
+  } cases[] = {
+      {"copied under the exact name",
+       [](const fs::path& from, const fs::path& to) { fs::copy(from, to); }, "GDATA"},
+      {"renamed", [](const fs::path& from, const fs::path& to) { fs::rename(from, to); }, "GData"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(install);
+    makePrefix();
+    data_.LoadAll();
+    const fs::path now = install / c.now;
+    c.change(gdata_, now);
+    std::fstream(now / kCatalogue[0].name, std::ios::in | std::ios::out | std::ios::binary) << 'Z';
+    for (int round = 0; round < 2; ++round) {
+      data_.LoadAll();
+      EXPECT_EQ(data_.file(kCatalogue[0].id).image()[0], 'Z');
+      data_.SaveAll();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvn

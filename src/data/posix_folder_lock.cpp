@@ -1,0 +1,33 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "data/errors.h"
+#include "data/folder_lock.h"
+#include "data/posix_file_access.h"
+
+namespace kvn {
+
+FolderLock::FolderLock(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw IoError(windowsErrorCode(errno));
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw IoError(windowsErrorCode(err));
+  }
+  handle_ = fd;
+}
+
+// Closing the descriptor releases the lock.
+FolderLock::~FolderLock() {
+  ::close(static_cast<int>(handle_));
+}
+
+}  // namespace kvn

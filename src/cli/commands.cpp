@@ -284,6 +284,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     if (o.all) throw InputError("locate --all looks for prefixes; --data names none");
     Source source(originOf(o));
     if (restoreCmd->parsed()) {
+      // Like import, from its read to its write.
+      const FolderLock lock(source.hostFolder());
       restoreBackup(source, o.backup, out);
       return kDone;
     }

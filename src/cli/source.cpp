@@ -65,6 +65,7 @@ class WriteLog : public FileAccess {
     files_.close(h);
     if (wrote_) written_.push_back(current_);
   }
+  std::string hostPath(const std::string& path) const override { return files_.hostPath(path); }
   void beginBatch() override { files_.beginBatch(); }
   void endBatch() noexcept override { files_.endBatch(); }
 
@@ -153,7 +154,8 @@ std::vector<FileProblem> Source::readEach() {
     try {
       data_->ReloadFile(desc.id);
     } catch (const IoError& e) {
-      problems.push_back({desc.id, problemOf(e, files_->hostPath(file.path()), desc.imageSize())});
+      problems.push_back(
+          {desc.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())), desc.imageSize())});
     }
   }
   return problems;

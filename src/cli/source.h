@@ -12,10 +12,6 @@
 #include "data/registry.h"
 #include "data/rule_data_set.h"
 
-namespace kvn {
-class PosixFileAccess;
-}
-
 namespace kvn::cli {
 
 struct Origin {
@@ -63,7 +59,7 @@ class Source {
  private:
   Origin origin_;
   std::unique_ptr<Registry> registry_;
-  std::unique_ptr<PosixFileAccess> files_;
+  std::unique_ptr<FileAccess> files_;
   std::unique_ptr<WriteLog> log_;
   std::unique_ptr<RuleDataSet> data_;
 };

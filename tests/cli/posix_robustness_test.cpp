@@ -53,7 +53,10 @@ TEST_F(RulesTest, OnlyRegularFilesAreRuleFiles) {
 }
 
 // The files are written one after the other; a failure says where it stopped.
-TEST_F(RulesTest, AFullDiskNamesTheFileAndWhatWasWritten) {
+// A full disk meets the backup first: it holds as many bytes as the rule files it keeps, and the
+// save stops there, before any rule file is touched.
+TEST_F(RulesTest, AFullDiskStopsTheSaveBeforeAnyRuleFileIsWritten) {
+  const auto before = folderBytes(data());
   Result result;
   {
     // Past the fifth file's 904 bytes and short of the sixth's 8008.
@@ -61,10 +64,9 @@ TEST_F(RulesTest, AFullDiskNamesTheFileAndWhatWasWritten) {
     result = runRules({dataArg(), "set", "capships", "1", "Cost=5"});
   }
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "korvane-rules: cannot write mncharsd.dat in " + data().string() +
-                            ": Disk full; already written: capshpsd.dat, fightsd.dat, "
-                            "troopsd.dat, specfcsd.dat, mjcharsd.dat\n");
-  EXPECT_EQ(wordOf("capshpsd.dat", 1, 8), 5u);
+  EXPECT_THAT(result.err, HasSubstr("Not saved: cannot write a backup to "));
+  EXPECT_THAT(result.err, HasSubstr("mncharsd.dat"));
+  EXPECT_EQ(folderBytes(data()), before);
 }
 
 // Each writer writes back the whole images it read: without the folder's lock, one of two

@@ -8,7 +8,7 @@
 namespace kvn::ui {
 
 Application::Application(const std::filesystem::path& prefix)
-    : registry_(prefix), files_(HostPathMapper(prefix)), data_(registry_, files_) {
+    : system_(systemAccess(prefix)), data_(*system_.registry, *system_.files) {
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
   zeroWarning_ = std::make_unique<TCMZWindow>();
   context_.zeroWarning = zeroWarning_.get();
@@ -44,7 +44,7 @@ int runEditor(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   applyLook();
 
-  Application editor(defaultWinePrefix());
+  Application editor(defaultPrefix());
   QObject::connect(&editor.mainWindow(), &TMainWindow::ended, &app, [] {
     for (auto* w : QApplication::topLevelWidgets()) w->hide();
     QApplication::quit();

@@ -7,8 +7,7 @@
 
 #include "app/KVNabout.h"
 #include "app/KVNmain.h"
-#include "data/posix_file_access.h"
-#include "data/wine_registry.h"
+#include "data/platform.h"
 #include "dialogs/KVNWarning.h"
 #include "dialogs/KVN_CMZ.h"
 #include "editors/KVNcapship.h"
@@ -37,8 +36,7 @@ class Application {
   template <class Window>
   Window* addEditor(UnitId unit);
 
-  WineRegistry registry_;
-  PosixFileAccess files_;
+  SystemAccess system_;
   RuleDataSet data_;
   EditorContext context_{data_};
   std::unique_ptr<TMainWindow> main_;

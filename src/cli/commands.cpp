@@ -11,7 +11,7 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
-#include "data/host_path.h"
+#include "data/platform.h"
 #include "data/version.h"
 
 namespace kvn::cli {
@@ -34,13 +34,13 @@ struct Options {
 };
 
 Origin originOf(const Options& o) {
-  if (!o.data.empty()) return {Origin::Kind::Folder, o.data};
-  return {Origin::Kind::Prefix, o.prefix.empty() ? defaultWinePrefix() : fs::path(o.prefix)};
+  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
+  return {Origin::Kind::Prefix, o.prefix.empty() ? defaultPrefix() : pathFromUtf8(o.prefix)};
 }
 
 std::string readText(const std::string& file, std::istream& in) {
   if (file == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::ifstream stream(file, std::ios::binary);
+  std::ifstream stream(pathFromUtf8(file), std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   if (!stream.is_open() || stream.bad()) throw InputError("cannot read " + file);
   return text;
@@ -63,8 +63,8 @@ int locate(Source& source, std::ostream& out, std::ostream& err) {
   }
   if (source.origin().kind == Origin::Kind::Prefix) {
     const auto where = source.locate();
-    out << "prefix:          " << source.origin().path.string() << "\n"
-        << "registry key:    " << where->registryKey << "\n"
+    if (kWinePrefixes) out << "prefix:          " << source.origin().path.string() << "\n";
+    out << "registry key:    " << where->registryKey << "\n"
         << "install folder:  " << where->installFolder << "\n"
         << "data folder:     " << where->dataFolder << "\n";
   }
@@ -118,10 +118,11 @@ Records assignments(const Options& o) {
 // An export file, or the rule files of a data folder or of a prefix (a folder with system.reg).
 Records recordsOf(const std::string& path, std::istream& in) {
   std::error_code ec;
-  if (path == "-" || !fs::is_directory(path, ec)) return fromJson(readText(path, in));
-  const auto kind =
-      fs::exists(fs::path(path) / "system.reg", ec) ? Origin::Kind::Prefix : Origin::Kind::Folder;
-  Source source({kind, path});
+  const fs::path folder = pathFromUtf8(path);
+  if (path == "-" || !fs::is_directory(folder, ec)) return fromJson(readText(path, in));
+  const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
+                                                                           : Origin::Kind::Folder;
+  Source source({kind, folder});
   return snapshot(source.load(), unitIds({}));
 }
 
@@ -134,11 +135,14 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   app.fallthrough();
   app.set_version_flag("--version", kProgramVersion);
   app.require_subcommand(1);
-  auto* prefix = app.add_option("--prefix", o.prefix,
-                                "Wine prefix with the installation (default: $WINEPREFIX, "
-                                "else ~/.wine)");
-  app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is")
-      ->excludes(prefix);
+  // On Windows the installation record is the system's own: there is no prefix to choose.
+  CLI::Option* prefix = kWinePrefixes ? app.add_option("--prefix", o.prefix,
+                                                       "Wine prefix with the installation "
+                                                       "(default: $WINEPREFIX, else ~/.wine)")
+                                      : nullptr;
+  auto* data =
+      app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is");
+  if (prefix != nullptr) data->excludes(prefix);
 
   std::vector<std::string> keys;
   for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);

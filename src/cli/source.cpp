@@ -3,9 +3,7 @@
 #include <system_error>
 
 #include "cli/field_access.h"
-#include "data/host_path.h"
-#include "data/posix_file_access.h"
-#include "data/wine_registry.h"
+#include "data/platform.h"
 
 namespace kvn::cli {
 
@@ -28,23 +26,23 @@ class NoRegistry : public Registry {
 class FolderFileAccess : public FileAccess {
  public:
   explicit FolderFileAccess(fs::path folder)
-      : folder_(std::move(folder)), files_(HostPathMapper(folder_)) {}
+      : folder_(std::move(folder)), files_(hostFileAccess(folder_)) {}
 
   // An absolute host path, which the path mapper takes as it stands (matching letter case).
   std::string hostText(const std::string& path) const {
     return (folder_ / path.substr(path.find_last_of('\\') + 1)).string();
   }
 
-  Handle open(const std::string& path) override { return files_.open(hostText(path)); }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
-  void close(Handle h) override { files_.close(h); }
-  void beginBatch() override { files_.beginBatch(); }
-  void endBatch() noexcept override { files_.endBatch(); }
+  Handle open(const std::string& path) override { return files_->open(hostText(path)); }
+  void read(Handle h, std::span<std::uint8_t> buffer) override { files_->read(h, buffer); }
+  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_->write(h, buffer); }
+  void close(Handle h) override { files_->close(h); }
+  void beginBatch() override { files_->beginBatch(); }
+  void endBatch() noexcept override { files_->endBatch(); }
 
  private:
   fs::path folder_;
-  PosixFileAccess files_;
+  std::unique_ptr<FileAccess> files_;
 };
 
 std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
@@ -61,11 +59,13 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 }  // namespace
 
 Source::Source(Origin origin) : origin_(std::move(origin)) {
-  // The path mapper reads a path without a drive letter from the root, as Windows would.
-  origin_.path = fs::absolute(origin_.path);
+  // The path mapper reads a path without a drive letter from the root, as Windows would. On
+  // Windows the system itself has no path.
+  if (!origin_.path.empty()) origin_.path = fs::absolute(origin_.path);
   if (origin_.kind == Origin::Kind::Prefix) {
-    registry_ = std::make_unique<WineRegistry>(origin_.path);
-    files_ = std::make_unique<PosixFileAccess>(HostPathMapper(origin_.path));
+    auto system = systemAccess(origin_.path);
+    registry_ = std::move(system.registry);
+    files_ = std::move(system.files);
   } else {
     registry_ = std::make_unique<NoRegistry>();
     files_ = std::make_unique<FolderFileAccess>(origin_.path);
@@ -90,28 +90,32 @@ std::optional<Location> Source::locate() const {
 
 fs::path Source::hostFolder() const {
   std::error_code ec;
-  if (!fs::is_directory(origin_.path, ec)) {
+  const bool throughPrefix = origin_.kind == Origin::Kind::Prefix && kWinePrefixes;
+  if ((throughPrefix || origin_.kind == Origin::Kind::Folder) &&
+      !fs::is_directory(origin_.path, ec)) {
     throw InputError("no such folder: " + origin_.path.string());
   }
   if (origin_.kind == Origin::Kind::Folder) return origin_.path;
   const auto where = locate();
   if (!where) {
-    if (!fs::exists(origin_.path / "system.reg", ec)) {
+    if (throughPrefix && !fs::exists(origin_.path / "system.reg", ec)) {
       throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg");
     }
-    throw InputError("no installation record in " + (origin_.path / "system.reg").string() +
-                     ": no value " + std::string(RuleDataSet::kInstallValue) + " under " +
+    const std::string record =
+        throughPrefix ? " in " + (origin_.path / "system.reg").string() : std::string();
+    throw InputError("no installation record" + record + ": no value " +
+                     std::string(RuleDataSet::kInstallValue) + " under " +
+                     (throughPrefix ? "" : "HKEY_LOCAL_MACHINE") +
                      std::string(RuleDataSet::kInstallKey));
   }
-  return HostPathMapper(origin_.path).toHost(where->dataFolder);
+  return hostPathOf(origin_.path, where->dataFolder);
 }
 
 fs::path Source::hostPath(const std::string& path) const {
   if (origin_.kind == Origin::Kind::Folder) {
-    return HostPathMapper(origin_.path)
-        .toHost(static_cast<const FolderFileAccess&>(*files_).hostText(path));
+    return hostPathOf(origin_.path, static_cast<const FolderFileAccess&>(*files_).hostText(path));
   }
-  return HostPathMapper(origin_.path).toHost(path);
+  return hostPathOf(origin_.path, path);
 }
 
 RuleDataSet& Source::load() {

@@ -10,7 +10,8 @@ namespace kvn {
 
 class FileAccess {
  public:
-  using Handle = int;
+  // Wide enough for a POSIX descriptor and for a Windows HANDLE.
+  using Handle = std::intptr_t;
   virtual ~FileAccess() = default;
 
   // Opens an existing file for reading and writing; never creates it, never truncates it.

@@ -1,0 +1,56 @@
+#pragma once
+// The one place that knows which system the program runs on. On Linux the game lives in a Wine
+// prefix, whose system.reg and drives stand in for the registry and the disks of Windows; on
+// Windows the program reads the registry and the files of the system itself.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/file_access.h"
+#include "data/registry.h"
+
+namespace kvn {
+
+// Whether a Wine prefix stands between the program and the game.
+#ifdef _WIN32
+inline constexpr bool kWinePrefixes = false;
+#else
+inline constexpr bool kWinePrefixes = true;
+#endif
+
+struct SystemAccess {
+  std::unique_ptr<Registry> registry;
+  std::unique_ptr<FileAccess> files;
+};
+
+// The registry and the file steps through which the program finds and reads the game: those of
+// the Wine prefix `prefix`, or on Windows the system's own (`prefix` is then not used).
+SystemAccess systemAccess(const std::filesystem::path& prefix);
+
+// File steps on paths of the host as they stand, for rule files that the user names directly.
+// On Linux an absolute host path is taken as it is, below `folder` as the prefix.
+std::unique_ptr<FileAccess> hostFileAccess(const std::filesystem::path& folder);
+
+// Where a path text of the program (a Windows path) lies on the host: mapped into `prefix` on
+// Linux, the same path on Windows.
+std::filesystem::path hostPathOf(const std::filesystem::path& prefix, std::string_view text);
+
+// The prefix to use when the user names none: $WINEPREFIX, else ~/.wine; empty on Windows.
+std::filesystem::path defaultPrefix();
+
+// A path from the program's own UTF-8 text. Windows would read a plain std::string in the ANSI
+// code page, which cannot hold every name.
+std::filesystem::path pathFromUtf8(std::string_view text);
+
+// The command line as UTF-8 texts. Windows hands `main` its arguments in the ANSI code page, so
+// there they are taken again from the UTF-16 command line.
+std::vector<std::string> commandLine(int argc, char** argv);
+
+// Standard input and output as plain bytes: Windows would otherwise write CRLF for each line
+// feed, and an export must be the same file on every system.
+void useBinaryStandardStreams();
+
+}  // namespace kvn

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/file_access.h"
+
+namespace kvn {
+
+// File steps through the Windows file API. Its error codes are those the program reports, so
+// GetLastError goes into IoError as it is; only a short read (100) and a short write (101) have
+// codes of their own. A file marked read-only is refused (5), since it is opened for writing too.
+class Win32FileAccess : public FileAccess {
+ public:
+  Handle open(const std::string& path) override;
+  void read(Handle h, std::span<std::uint8_t> buffer) override;
+  void write(Handle h, std::span<const std::uint8_t> buffer) override;
+  void close(Handle h) override;
+};
+
+}  // namespace kvn

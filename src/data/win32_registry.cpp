@@ -1,0 +1,84 @@
+#include "data/win32_registry.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "data/win32_text.h"
+
+namespace kvn {
+
+namespace {
+
+class Key {
+ public:
+  explicit Key(HKEY key) : key_(key) {}
+  ~Key() { ::RegCloseKey(key_); }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_;
+};
+
+// RegOpenKeyEx takes no leading backslash; the program's key texts start with one to say that
+// they begin at the root.
+std::string_view belowRoot(std::string_view keyPath) {
+  while (keyPath.starts_with('\\')) keyPath.remove_prefix(1);
+  return keyPath;
+}
+
+// String data as stored: neither terminated nor of even length for sure, and cut at its first
+// NUL. Environment references stay unexpanded.
+std::string textOf(const std::vector<BYTE>& data) {
+  std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+  text.resize(std::min(text.find(L'\0'), text.size()));
+  return utf8(text);
+}
+
+}  // namespace
+
+std::optional<RegistryValue> Win32Registry::machineValue(std::string_view keyPath,
+                                                         std::string_view name) const {
+  REGSAM access = KEY_QUERY_VALUE;
+  if constexpr (sizeof(void*) == 8) access |= KEY_WOW64_32KEY;
+  HKEY opened = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, utf16(belowRoot(keyPath)).c_str(), 0, access, &opened) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  const Key key(opened);
+  const std::wstring valueName = utf16(name);
+
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  for (;;) {
+    DWORD size = static_cast<DWORD>(data.size());
+    const LSTATUS status = ::RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+                                              data.empty() ? nullptr : data.data(), &size);
+    // Another program may lengthen the value between asking for its size and reading it.
+    if (status == ERROR_MORE_DATA || (status == ERROR_SUCCESS && data.empty() && size > 0)) {
+      data.resize(size);
+      continue;
+    }
+    if (status != ERROR_SUCCESS) return std::nullopt;
+    data.resize(size);
+    break;
+  }
+
+  if (data.empty()) return RegistryValue{RegistryValue::Type::String, {}};
+  switch (type) {
+    case REG_SZ:
+      return RegistryValue{RegistryValue::Type::String, textOf(data)};
+    case REG_EXPAND_SZ:
+      return RegistryValue{RegistryValue::Type::ExpandString, textOf(data)};
+    default:
+      return RegistryValue{RegistryValue::Type::Other, {}};
+  }
+}
+
+}  // namespace kvn

@@ -65,8 +65,10 @@ mkdir -p "$cache_root"
 # A second build on the same machine (a CI run next to a developer's) waits for the first one and
 # then finds its result.
 exec 9>"$cache_root/qt-mingw.lock"
-echo "Waiting for the lock on $cache_root/qt-mingw.lock ..." >&2
-flock 9
+if ! flock -n 9; then
+  echo "Waiting for the build of Qt that holds $cache_root/qt-mingw.lock ..." >&2
+  flock 9
+fi
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -117,11 +119,14 @@ fi
 # minute shows how far it is without flooding a CI log.
 NINJA_STATUS='[%f/%t %es] ' nice -n 19 ninja -C "$build" -j "$jobs" >>"$log" 2>&1 &
 ninja_pid=$!
+seconds=0
 while kill -0 "$ninja_pid" 2>/dev/null; do
-  sleep 60 &
-  wait $! || true
-  status=$(grep -aoE '^\[[0-9]+/[0-9]+ [0-9.]+s\]' "$log" | tail -n 1 || true)
-  echo "Qt for Windows: ${status:-configuring} $(date -u +%H:%M:%S)" >&2
+  sleep 5
+  seconds=$((seconds + 5))
+  if [ $((seconds % 60)) -eq 0 ]; then
+    status=$(grep -aoE '^\[[0-9]+/[0-9]+ [0-9.]+s\]' "$log" | tail -n 1 || true)
+    echo "Qt for Windows: ${status:-starting} after $((seconds / 60)) min" >&2
+  fi
 done
 if ! wait "$ninja_pid"; then
   grep -aE 'error|FAILED' "$log" | head -n 40 >&2 || true

@@ -23,3 +23,6 @@ build_and_test build -DKVN_SANITIZE=OFF
 # ASAN_OPTIONS=detect_leaks=0 for this build alone is the remedy.
 # Unoptimised: it compiles faster, and the tests there need no speed.
 build_and_test build-asan -DKVN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The Debian package, from a Release build of its own: lintian, then installed into a scratch root
+# and tried there.
+bash scripts/package.sh

@@ -70,8 +70,13 @@ void applyLook() {
   // round trip at the creation of every menu bar.
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication::setStyle(new GroupCaptionStyle);
-  // A narrow sans serif at 11 pixels keeps the captions within the fixed pixel layout.
+#ifdef _WIN32
+  // The font the fixed pixel layout was made for, which every Windows has.
+  QFont font(QStringLiteral("MS Sans Serif"));
+#else
+  // Linux lacks that font: a narrow sans serif at 11 pixels keeps the captions within the layout.
   QFont font(QStringLiteral("Liberation Sans"));
+#endif
   font.setPixelSize(11);
   font.setStyleHint(QFont::SansSerif);
   QApplication::setFont(font);

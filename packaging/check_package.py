@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Unpacks the Debian package into a scratch root, as dpkg would install it, and checks it there:
+both programs start and answer --help and --version with the package's version, the launcher entry,
+metainfo and icons validate, the dependencies were computed from the binaries, and the changelog
+and the metainfo name the package's version."""
+
+import argparse
+import gzip
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from check_install import check_tree  # noqa: E402
+
+PROGRAMS = ["korvane-editor", "korvane-rules"]
+# Libraries the binaries link against, so dpkg-shlibdeps must have named their packages, and the
+# platform plugins Qt loads at run time, which no binary names.
+REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"]
+
+
+def control_field(deb, field):
+    return subprocess.run(["dpkg-deb", "--field", deb, field], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
+def check_program(path, version):
+    problems = []
+    # The editor is a Qt program: offscreen, it needs no display to print its help.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    name = os.path.basename(path)
+    for option in ["--help", "--version"]:
+        try:
+            r = subprocess.run([path, option], capture_output=True, text=True, env=env,
+                               timeout=30)
+        except subprocess.TimeoutExpired:
+            problems.append(f"{name} {option} did not end within 30 s")
+            continue
+        output = (r.stdout + r.stderr).strip()
+        if r.returncode != 0:
+            problems.append(f"{name} {option} ended with {r.returncode}: {output[:300]}")
+        elif option == "--help" and name not in output:
+            problems.append(f"{name} --help does not name the program: {output[:300]}")
+        elif option == "--version" and version not in output.split():
+            problems.append(f"{name} --version says {output[:100]!r}, the package is {version}")
+    return problems
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("deb")
+    ap.add_argument("--app-id", required=True)
+    ap.add_argument("--sizes", nargs="+", type=int, required=True)
+    args = ap.parse_args()
+
+    package = control_field(args.deb, "Package")
+    version = control_field(args.deb, "Version")
+    problems = []
+    depends = {re.split(r"[\s(]", d.strip())[0]
+               for d in control_field(args.deb, "Depends").split(",") if d.strip()}
+    problems += [f"Depends lacks {d}" for d in REQUIRED_DEPENDS if d not in depends]
+
+    with tempfile.TemporaryDirectory(prefix="kvn-package-") as root:
+        subprocess.run(["dpkg-deb", "--extract", args.deb, root], check=True)
+        usr = os.path.join(root, "usr")
+        for program in PROGRAMS:
+            problems += check_program(os.path.join(usr, "bin", program), version)
+        problems += check_tree(usr, args.app_id, args.sizes)
+
+        doc = os.path.join(usr, "share", "doc", package)
+        if not os.path.isfile(os.path.join(doc, "copyright")):
+            problems.append(f"no copyright file in {doc}")
+        try:
+            with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as f:
+                head = f.readline()
+            if not head.startswith(f"{package} ({version})"):
+                problems.append(f"the changelog's newest entry is {head.strip()!r}, "
+                                f"the package is {version}")
+        except OSError as e:
+            problems.append(f"changelog: {e}")
+        metainfo = os.path.join(usr, "share", "metainfo", args.app_id + ".metainfo.xml")
+        release = ET.parse(metainfo).getroot().find("releases/release")
+        if release is None or release.get("version") != version:
+            problems.append(f"the metainfo's newest release is not {version}")
+
+    for p in problems:
+        print("FAIL", p)
+    if not problems:
+        print(f"{os.path.basename(args.deb)}: both programs start, desktop files validate")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the releases in build-package/: a Release build and from it, with CPack, the Debian package
+# of both programs, checked with lintian and then unpacked into a scratch root and tried there (the
+# CTest test "package"). When the Windows build has made build-windows/deploy/, also a zip of that
+# folder with a short text on how to start the editor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+dir=build-package
+
+# Debian's own compiler and linker flags for packages, with every hardening option.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+eval "$(dpkg-buildflags --export=sh)"
+export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+
+generator=()
+[ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON \
+  -DKVN_SANITIZE=OFF -DKVN_PACKAGE=ON
+# What the package holds, not the tests.
+cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane-rules kvn-icons kvn-changelog
+(cd "$dir" && cpack -G DEB)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+deb=$dir/korvane-editor_${version}_$(dpkg --print-architecture).deb
+# Warnings that remain are explained in the README.
+lintian --fail-on error "$deb"
+ctest --test-dir "$dir" -R '^package$' --output-on-failure
+
+if [ -d build-windows/deploy ]; then
+  name=korvane-editor-$version-windows-x86_64
+  rm -rf "$dir/windows" "$dir/$name.zip"
+  mkdir -p "$dir/windows"
+  cp -r build-windows/deploy "$dir/windows/$name"
+  # Notepad shows a text with Windows line ends everywhere.
+  sed 's/$/\r/' packaging/windows-readme.txt >"$dir/windows/$name/README.txt"
+  (cd "$dir/windows" && zip -qr -X "../$name.zip" "$name")
+  echo "Windows release: $dir/$name.zip"
+fi
+echo "Debian package: $deb"

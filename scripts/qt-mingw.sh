@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Builds Qt 6 for 64-bit Windows (MinGW-w64) from Debian's own qt6-base source package, the same
+# version as the host Qt, and installs it into a cache outside the repository, so that it is built
+# once per machine. Prints the path of the installed Qt on its last line of standard output.
+#
+#   bash scripts/qt-mingw.sh            build if the cache has no complete copy, then print its path
+#   bash scripts/qt-mingw.sh --path     print the path the cache entry would have, build nothing
+#
+# Environment: KVN_QT_CACHE (default /var/cache/korvane), KVN_QT_JOBS (default: number of cores).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cache_root=${KVN_QT_CACHE:-/var/cache/korvane}
+jobs=${KVN_QT_JOBS:-$(nproc)}
+toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+
+# The host Qt provides moc, rcc, uic and the CMake helpers, so the Windows Qt must be its version.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_version=${host_version%%+*}
+
+# Only what the editor and its tests use: Core, Gui, Widgets (with Fusion), Test and the Windows
+# platform plugin. Debian's source has no src/3rdparty/wintab, so tablet events must be off; the
+# Windows platform plugin of 6.4 does not compile without OpenGL, so OpenGL stays on, loaded at
+# run time.
+qt_options=(
+  -DBUILD_SHARED_LIBS=ON
+  -DCMAKE_BUILD_TYPE=Release
+  -DQT_BUILD_EXAMPLES=OFF
+  -DQT_BUILD_TESTS=OFF
+  -DQT_BUILD_BENCHMARKS=OFF
+  -DINPUT_opengl=dynamic
+  -DFEATURE_tabletevent=OFF
+  -DFEATURE_concurrent=OFF
+  -DFEATURE_dbus=OFF
+  -DFEATURE_network=OFF
+  -DFEATURE_printsupport=OFF
+  -DFEATURE_sql=OFF
+  -DFEATURE_xml=OFF
+  -DFEATURE_vulkan=OFF
+  -DFEATURE_direct2d=OFF
+  -DFEATURE_icu=OFF
+  -DFEATURE_jpeg=OFF
+  -DFEATURE_gif=OFF
+  -DFEATURE_ico=OFF
+  -DFEATURE_zstd=OFF
+  -DFEATURE_sql_sqlite=OFF
+  -DFEATURE_style_windowsvista=OFF
+  -DFEATURE_testlib=ON
+)
+compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
+options_hash=$(printf '%s\n' "$host_version" "$compiler_version" "${qt_options[@]}" |
+  sha256sum | cut -c1-12)
+prefix=$cache_root/qt-$qt_version-mingw-$options_hash
+
+if [ "${1:-}" = --path ]; then
+  echo "$prefix"
+  exit 0
+fi
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache_root"
+# A second build on the same machine (a CI run next to a developer's) waits for the first one and
+# then finds its result.
+exec 9>"$cache_root/qt-mingw.lock"
+if ! flock -n 9; then
+  echo "Waiting for the build of Qt that holds $cache_root/qt-mingw.lock ..." >&2
+  flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# apt-get source needs a deb-src entry for the suites the binary packages come from.
+if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding deb-src entries for the Debian suites in use" >&2
+  sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+    "${as_root[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources >/dev/null
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=900 >&2
+fi
+
+src_parent=$cache_root/src
+src=$src_parent/qt6-base-$host_version
+if [ ! -f "$src/.unpacked" ]; then
+  rm -rf "$src"
+  mkdir -p "$src"
+  # apt-get source unpacks with dpkg-source, which applies Debian's patches as in the host build.
+  (cd "$src" && apt-get source "qt6-base=$host_version" >&2)
+  mv "$src"/qt6-base-*/ "$src/tree"
+  touch "$src/.unpacked"
+fi
+
+build=$cache_root/build-qt-$qt_version-mingw-$options_hash
+log=$cache_root/qt-$qt_version-mingw-$options_hash.log
+mkdir -p "$build"
+echo "Building Qt $qt_version for Windows into $prefix (log: $log)" >&2
+: >"$log"
+
+if [ ! -f "$build/build.ninja" ]; then
+  nice -n 19 cmake -S "$src/tree" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${qt_options[@]}" >>"$log" 2>&1 || {
+    tail -n 40 "$log" >&2
+    echo "Configuring Qt failed; see $log" >&2
+    exit 1
+  }
+fi
+
+# ninja's own progress line ([done/total elapsed]) goes to the log; a line on standard error every
+# minute shows how far it is without flooding a CI log.
+NINJA_STATUS='[%f/%t %es] ' nice -n 19 ninja -C "$build" -j "$jobs" >>"$log" 2>&1 &
+ninja_pid=$!
+seconds=0
+while kill -0 "$ninja_pid" 2>/dev/null; do
+  sleep 5
+  seconds=$((seconds + 5))
+  if [ $((seconds % 60)) -eq 0 ]; then
+    status=$(grep -aoE '^\[[0-9]+/[0-9]+ [0-9.]+s\]' "$log" | tail -n 1 || true)
+    echo "Qt for Windows: ${status:-starting} after $((seconds / 60)) min" >&2
+  fi
+done
+if ! wait "$ninja_pid"; then
+  grep -aE 'error|FAILED' "$log" | head -n 40 >&2 || true
+  echo "Building Qt failed; see $log" >&2
+  exit 1
+fi
+
+nice -n 19 cmake --install "$build" >>"$log" 2>&1
+touch "$prefix/.complete"
+rm -rf "$build"
+echo "$prefix"

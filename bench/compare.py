@@ -3,7 +3,7 @@
 measured side by side in one run: several runs each, their medians and spreads, and the ratios.
 
 The editor starts on a demo installation in a 64-bit prefix whose system.reg has the size of a
-fresh Wine prefix's (make_big_registry.py), or is the file given with --system-reg (it must record
+fresh Wine prefix's (kvn-make-demo --wine-size-registry), or is the file given with --system-reg (it must record
 the demo installation, C:\\Games\\Korvane).
 
 usage: compare.py --build DIR [--runs N] [--io-rounds N] [--system-reg FILE]
@@ -52,13 +52,10 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kvn-bench-") as work:
         prefix = os.path.join(work, "prefix")
-        subprocess.run([tool("kvn-make-demo"), prefix, "--win64"], check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run([tool("kvn-make-demo"), prefix, "--win64", "--wine-size-registry"],
+                       check=True, stdout=subprocess.DEVNULL)
         if args.system_reg:
             shutil.copyfile(args.system_reg, os.path.join(prefix, "system.reg"))
-        else:
-            subprocess.run([sys.executable, os.path.join(HERE, "make_big_registry.py"), prefix],
-                           check=True)
         try:
             # No window manager: the programs' windows map straight onto the root window.
             env = start_x(work, window_manager=False)

@@ -1,0 +1,34 @@
+# Sourced by the benchmark scripts: times two commands side by side with hyperfine, so that both
+# see the same load on the machine, and sums the runs up by the median and the spread (lowest to
+# highest) of the per-run ratios of their medians, the first command's over the second's.
+# The processor time (user and system) is shown beside each ratio: on a busy machine waiting for a
+# processor weighs on both commands alike and flattens the wall-clock ratio.
+#
+#   side_by_side RUNS WORK_DIR NAME_A COMMAND_A NAME_B COMMAND_B [TARGET]
+
+side_by_side() {
+  local runs=$1 work=$2 name_a=$3 command_a=$4 name_b=$5 command_b=$6 target=${7:-}
+  local ratios=() run a_ms b_ms ratio cpu_ratio
+  for run in $(seq "$runs"); do
+    # No shell in between (-N): the figures are the two programs' own.
+    hyperfine -N --style none --warmup 50 --min-runs 300 --export-json "$work/run.json" \
+      "$command_a" "$command_b" >/dev/null
+    read -r a_ms b_ms ratio cpu_ratio < <(jq -r '
+      .results as [$a, $b]
+      | [$a.median * 1000, $b.median * 1000, $a.median / $b.median,
+         ($a.user + $a.system) / ($b.user + $b.system)]
+      | map(. * 1000 | round / 1000) | @tsv' "$work/run.json")
+    echo "run $run: $name_a ${a_ms} ms, $name_b ${b_ms} ms (medians), ratio ${ratio}" \
+      "(processor time ${cpu_ratio})"
+    ratios+=("$ratio")
+  done
+
+  printf '%s\n' "${ratios[@]}" | sort -g | awk -v label="$name_a / $name_b" -v target="$target" '
+    { r[NR] = $1 }
+    END {
+      median = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+      printf "%s over %d runs: median ratio %.2f, spread %.2f to %.2f%s\n", label, NR, median,
+        r[1], r[NR], target == "" ? "" : " (target: " target ")"
+    }'
+  echo "load average while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"
+}

@@ -18,8 +18,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // Backups taken through the prefix are found through the folder itself: one set per folder.
+// (Windows has no prefix: there both go through the folder.)
 TEST_F(RulesTest, RestoreBringsBackTheExactBytes) {
-  const std::string prefixArg = "--prefix=" + prefix().string();
+  const std::string prefixArg = kWinePrefixes ? "--prefix=" + prefix().string() : dataArg();
   const auto original = folderBytes(data());
   ASSERT_EQ(runRules({prefixArg, "set", "capships", "7", "Cost=120"}).status, 0);
   const auto afterFirst = folderBytes(data());
@@ -30,8 +31,10 @@ TEST_F(RulesTest, RestoreBringsBackTheExactBytes) {
   const auto lines = linesOf(list.out);
   ASSERT_EQ(lines.size(), 3u) << list.out;
   EXPECT_THAT(lines[0], HasSubstr(std::filesystem::canonical(data()).string()));
-  EXPECT_THAT(lines[1], testing::MatchesRegex("  1  [0-9-]+ [0-9:]+ UTC  original"));
-  EXPECT_THAT(lines[2], testing::MatchesRegex("  2  [0-9-]+ [0-9:]+ UTC"));
+  // (GoogleTest's regular expressions on Windows know no brackets.)
+  EXPECT_THAT(lines[1],
+              testing::AllOf(testing::StartsWith("  1  "), testing::EndsWith(" UTC  original")));
+  EXPECT_THAT(lines[2], testing::AllOf(testing::StartsWith("  2  "), testing::EndsWith(" UTC")));
 
   auto restored = runRules({dataArg(), "backup", "restore"});
   EXPECT_EQ(restored.status, 0) << restored.err;

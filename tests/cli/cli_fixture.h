@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,7 +57,11 @@ class RulesTest : public testing::Test {
   // and the last one's Sensei flag clear; no gravity well in the eleventh capital ship.
   void SetUp() override {
     // Saves keep backups in the user's data folder: here one of the test's own.
+#ifdef _WIN32
+    ::_wputenv_s(L"LOCALAPPDATA", dataHome().wstring().c_str());
+#else
     ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+#endif
     // Windows has no Wine prefixes: there the rule files lie in a folder alone.
     data_ = kWinePrefixes ? demo::writeDemoPrefix(prefix(), {})
                           : demo::writeDemoRuleFiles(dir_.path() / "data", {});
@@ -74,10 +79,18 @@ class RulesTest : public testing::Test {
     for (const auto& p : patches) patchWord(p.file, p.entry, p.word, p.value);
   }
 
-  std::filesystem::path prefix() const { return dir_.path() / "prefix"; }
-  std::filesystem::path dataHome() const { return dir_.path() / "data-home"; }
-  const std::filesystem::path& data() const { return data_; }
-  std::string dataArg() const { return "--data=" + data_.string(); }
+  std::filesystem::path prefix() const {
+    return dir_.path() / "prefix";
+  }
+  std::filesystem::path dataHome() const {
+    return dir_.path() / "data-home";
+  }
+  const std::filesystem::path& data() const {
+    return data_;
+  }
+  std::string dataArg() const {
+    return "--data=" + data_.string();
+  }
 
   void patchWord(const std::string& file, int entry, int word, std::uint32_t value) const {
     const auto& desc = specOf(file);

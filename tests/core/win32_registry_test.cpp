@@ -77,8 +77,8 @@ TEST_F(Win32RegistryTest, ValuesAsStored) {
       {L"BeyondAscii", REG_SZ, wide(L"C:\\Spiele\\\u00dcber\\\U0001F600"), Type::String,
        "C:\\Spiele\\\xc3\x9c"
        "ber\\\xf0\x9f\x98\x80"},
-      {L"EmptyText", REG_SZ, {}, Type::String, ""},
-      {L"NoDataAtAll", REG_DWORD, {}, Type::String, ""},
+      {L"EmptyText", REG_SZ, {}, Type::Empty, ""},
+      {L"NoDataAtAll", REG_DWORD, {}, Type::Empty, ""},
       {L"Number", REG_DWORD, {1, 0, 0, 0}, Type::Other, ""},
       {L"Lines", REG_MULTI_SZ, wide(std::wstring(L"a\0b\0\0", 5)), Type::Other, ""},
   };

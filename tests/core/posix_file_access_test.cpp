@@ -13,24 +13,15 @@
 #include <vector>
 
 #include "data/errors.h"
+#include "io_error_code.h"
 #include "temp_dir.h"
 
 namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ioErrorCode;
 using test::TempDir;
-
-// The code of the IoError that `step` throws, or 0 when it throws none.
-template <typename Step>
-int ioErrorCode(Step step) {
-  try {
-    step();
-  } catch (const IoError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 std::ptrdiff_t openDescriptors() {
   return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());

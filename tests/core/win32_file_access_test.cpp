@@ -12,23 +12,15 @@
 #include "data/errors.h"
 #include "data/platform.h"
 #include "data/win32_text.h"
+#include "io_error_code.h"
 #include "temp_dir.h"
 
 namespace kvn {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ioErrorCode;
 using test::TempDir;
-
-template <typename Step>
-int ioErrorCode(Step step) {
-  try {
-    step();
-  } catch (const IoError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 std::vector<std::uint8_t> bytes(std::string_view text) {
   return {text.begin(), text.end()};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <optional>
+#include <utility>
 
 #include "data/version.h"
 #include "data/wine_prefixes.h"
@@ -18,7 +19,10 @@
 namespace kvn::ui {
 
 Application::Application(const std::filesystem::path& prefix)
-    : system_(systemAccess(prefix)), data_(*system_.registry, *system_.files) {
+    : Application(systemAccess(prefix)) {}
+
+Application::Application(SystemAccess system)
+    : system_(std::move(system)), data_(*system_.registry, *system_.files) {
   data_.keepBackupsIn(userBackupFolder());
   Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
@@ -67,10 +71,17 @@ namespace {
 
 struct CommandLine {
   CommandLine() {
-    parser.setApplicationDescription(QStringLiteral(
-        "Edits the rule files of Korvane. Without --prefix the game is looked for in $WINEPREFIX, "
-        "else in ~/.wine, else in the Wine prefixes of Steam, Lutris, Bottles and Heroic."));
-    parser.addOption(prefix);
+    if constexpr (kWinePrefixes) {
+      parser.setApplicationDescription(QStringLiteral(
+          "Edits the rule files of Korvane. Without --prefix the game is looked for in "
+          "$WINEPREFIX, else in ~/.wine, else in the Wine prefixes of Steam, Lutris, Bottles and "
+          "Heroic."));
+      parser.addOption(prefix);
+    } else {
+      parser.setApplicationDescription(QStringLiteral(
+          "Edits the rule files of Korvane, found through the game's installation record in the "
+          "registry."));
+    }
   }
   QCommandLineParser parser;
   const QCommandLineOption help = parser.addHelpOption();
@@ -99,7 +110,9 @@ int runEditor(int argc, char** argv) {
   CommandLine line;
   line.parser.process(app);
   std::optional<std::filesystem::path> given;
-  if (line.parser.isSet(line.prefix)) given = line.parser.value(line.prefix).toStdString();
+  if constexpr (kWinePrefixes) {
+    if (line.parser.isSet(line.prefix)) given = line.parser.value(line.prefix).toStdString();
+  }
 
   QApplication::setWindowIcon(programIcon());
   // The main window decides when the program ends; closing an editor only hides it.

@@ -18,7 +18,10 @@ namespace kvn::ui {
 
 class Application {
  public:
+  // The game as found in the Wine prefix `prefix`, or on Windows in the system's registry.
   explicit Application(const std::filesystem::path& prefix);
+  // The game as found through `system`'s registry and read through its file steps.
+  explicit Application(SystemAccess system);
   ~Application();
 
   RuleDataSet& data() { return data_; }

@@ -17,6 +17,7 @@
 #include "data/catalogue.h"
 #include "data/platform.h"
 #include "demo_prefix.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 namespace kvn::test {
@@ -57,11 +58,7 @@ class RulesTest : public testing::Test {
   // and the last one's Sensei flag clear; no gravity well in the eleventh capital ship.
   void SetUp() override {
     // Saves keep backups in the user's data folder: here one of the test's own.
-#ifdef _WIN32
-    ::_wputenv_s(L"LOCALAPPDATA", dataHome().wstring().c_str());
-#else
-    ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
-#endif
+    setUserDataFolder(dataHome());
     // Windows has no Wine prefixes: there the rule files lie in a folder alone.
     data_ = kWinePrefixes ? demo::writeDemoPrefix(prefix(), {})
                           : demo::writeDemoRuleFiles(dir_.path() / "data", {});

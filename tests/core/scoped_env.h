@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,14 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// Makes `folder` the user's data folder, where saves keep their backups, for the rest of the run.
+inline void setUserDataFolder(const std::filesystem::path& folder) {
+#ifdef _WIN32
+  ::_wputenv_s(L"LOCALAPPDATA", folder.wstring().c_str());
+#else
+  ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+#endif
+}
 
 }  // namespace kvn::test

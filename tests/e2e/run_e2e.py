@@ -7,7 +7,11 @@ a dialog titled with the application's title). Every scenario starts the editor 
 generated Wine prefix and ends by comparing all nine rule files byte for byte with what the
 scenario's steps must have made of them. Only Python's standard library is used.
 
-usage: run_e2e.py --editor PATH --make-demo PATH [--artifacts DIR] [--only NAME...]
+With --wine PREFIX the editor is the Windows build, run with Wine in that (initialised) prefix;
+it finds each scenario's generated installation through the registry record that the game's 32-bit
+installer would leave, written there with `wine reg add`.
+
+usage: run_e2e.py --editor PATH --make-demo PATH [--wine PREFIX] [--artifacts DIR] [--only NAME...]
 """
 
 import argparse
@@ -345,7 +349,7 @@ def words_of(data, offset, count):
 
 
 class Run:
-    def __init__(self, display, scenario, editor, make_demo, work):
+    def __init__(self, display, scenario, editor, make_demo, work, wine=None):
         self.d = display
         self.s = scenario
         self.w = scenario.window
@@ -361,8 +365,17 @@ class Run:
         env = dict(display.env, WINEPREFIX=prefix, XDG_RUNTIME_DIR=work,
                    XDG_DATA_HOME=os.path.join(work, "data-home"), LSAN_OPTIONS=" ".join(
             filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + LSAN_SUPPRESSIONS])))
+        argv = [editor]
+        if wine:
+            env["WINEPREFIX"] = wine
+            # Wine's drive Z: is the root of the host.
+            install = "Z:" + os.path.dirname(self.gdata).replace("/", "\\")
+            subprocess.run(["wine", "reg", "add", r"HKLM\Software\Brelmont\Korvane", "/v",
+                            "DataLocation", "/d", install, "/reg:32", "/f"], env=env,
+                           capture_output=True, check=True, timeout=60)
+            argv = ["wine", editor]
         self.log = open(os.path.join(work, "editor.log"), "w")
-        self.proc = spawn([editor], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.proc = spawn(argv, env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def close(self):
         stop(self.proc)
@@ -534,6 +547,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--editor", required=True)
     ap.add_argument("--make-demo", required=True)
+    ap.add_argument("--wine", metavar="PREFIX", help="run the Windows editor in this Wine prefix")
     ap.add_argument("--artifacts", help="screenshots and logs of failed scenarios go here")
     ap.add_argument("--only", nargs="*", help="run the scenarios whose names contain these words")
     args = ap.parse_args()
@@ -556,7 +570,7 @@ def main():
             started = time.monotonic()
             run = None
             try:
-                run = Run(display, scenario, args.editor, args.make_demo, work)
+                run = Run(display, scenario, args.editor, args.make_demo, work, args.wine)
                 play(run)
                 passed += 1
                 print(f"ok   {scenario.name} ({time.monotonic() - started:.1f} s)", flush=True)

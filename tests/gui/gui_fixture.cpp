@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../core/scoped_env.h"
+
 namespace kvn::test {
 
 std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
@@ -18,9 +20,11 @@ std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word
 
 void GuiTest::SetUp() {
   // A save keeps a backup in the user's data folder: here one of the test's own.
-  ::setenv("XDG_DATA_HOME", (dir_.path() / "data-home").c_str(), 1);
+  setUserDataFolder(dir_.path() / "data-home");
   prefix_ = dir_.path() / "prefix";
-  gdata_ = demo::writeDemoPrefix(prefix_, {});
+  // Windows has no Wine prefixes: there the installation is a folder alone.
+  gdata_ = kWinePrefixes ? demo::writeDemoPrefix(prefix_, {})
+                         : demo::writeDemoRuleFiles(dir_.path() / "install" / "gdata", {});
   ui::setErrorPresenter([this](const QString& text) { errors << text; });
 }
 
@@ -34,8 +38,36 @@ void GuiTest::TearDown() {
   QApplication::processEvents();
 }
 
+namespace {
+
+// The installer's record alone, naming `folder`: Windows has no prefix whose system.reg could hold
+// it, and the tests leave the system's own registry alone.
+class InstallRecord : public Registry {
+ public:
+  explicit InstallRecord(const std::filesystem::path& folder) {
+    const auto text = folder.u8string();
+    folder_.assign(text.begin(), text.end());
+  }
+  std::optional<RegistryValue> machineValue(std::string_view key,
+                                            std::string_view name) const override {
+    if (key != RuleDataSet::kInstallKey || name != RuleDataSet::kInstallValue) return {};
+    return RegistryValue{RegistryValue::Type::String, folder_, std::string(key)};
+  }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
 void GuiTest::startApplication() {
-  app_ = std::make_unique<ui::Application>(prefix_);
+  if constexpr (kWinePrefixes) {
+    app_ = std::make_unique<ui::Application>(prefix_);
+  } else {
+    SystemAccess system = systemAccess({});
+    system.registry = std::make_unique<InstallRecord>(gdata_.parent_path());
+    app_ = std::make_unique<ui::Application>(std::move(system));
+  }
 }
 
 std::vector<std::uint8_t> GuiTest::diskBytes(RuleFileId id) const {

@@ -21,7 +21,8 @@ qt_version=${host_version%%+*}
 # Only what the editor and its tests use: Core, Gui, Widgets (with Fusion), Test and the Windows
 # platform plugin. Debian's source has no src/3rdparty/wintab, so tablet events must be off; the
 # Windows platform plugin of 6.4 does not compile without OpenGL, so OpenGL stays on, loaded at
-# run time.
+# run time. Fonts go through GDI: DirectWrite cannot draw bitmap fonts such as the windows' MS Sans
+# Serif, and without Direct2D the plugin would not link with it.
 qt_options=(
   -DBUILD_SHARED_LIBS=ON
   -DCMAKE_BUILD_TYPE=Release
@@ -38,6 +39,8 @@ qt_options=(
   -DFEATURE_xml=OFF
   -DFEATURE_vulkan=OFF
   -DFEATURE_direct2d=OFF
+  -DFEATURE_directwrite=OFF
+  -DFEATURE_directwrite3=OFF
   -DFEATURE_icu=OFF
   -DFEATURE_jpeg=OFF
   -DFEATURE_gif=OFF

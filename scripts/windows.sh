@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the core, korvane-rules and their tests for 64-bit Windows with Debian's MinGW-w64
 # into build-windows/, puts a runnable folder into build-windows/deploy/, and runs the tests under
-# Wine in a prefix made afresh for the run. Last, korvane-rules.exe reads and changes a generated
+# Wine in a prefix made afresh for the run. Then korvane-rules.exe reads and changes a generated
 # installation in that prefix, found through the registry, and must print and write exactly what
-# the Linux build does for the same files.
+# the Linux build does for the same files. Last, scripts/windows-editor.sh builds and tests the
+# editor for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -97,3 +98,6 @@ if [ "$cost" != 4321 ]; then
   exit 1
 fi
 echo "windows.sh: Windows build tested; korvane-rules.exe agrees with the Linux build"
+
+# The editor needs Qt for Windows, which the first run on a machine builds (scripts/qt-mingw.sh).
+bash scripts/windows-editor.sh

@@ -18,8 +18,7 @@
 
 namespace kvn::ui {
 
-Application::Application(const std::filesystem::path& prefix)
-    : Application(systemAccess(prefix)) {}
+Application::Application(const std::filesystem::path& prefix) : Application(systemAccess(prefix)) {}
 
 Application::Application(SystemAccess system)
     : system_(std::move(system)), data_(*system_.registry, *system_.files) {

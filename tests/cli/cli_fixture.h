@@ -76,18 +76,10 @@ class RulesTest : public testing::Test {
     for (const auto& p : patches) patchWord(p.file, p.entry, p.word, p.value);
   }
 
-  std::filesystem::path prefix() const {
-    return dir_.path() / "prefix";
-  }
-  std::filesystem::path dataHome() const {
-    return dir_.path() / "data-home";
-  }
-  const std::filesystem::path& data() const {
-    return data_;
-  }
-  std::string dataArg() const {
-    return "--data=" + data_.string();
-  }
+  std::filesystem::path prefix() const { return dir_.path() / "prefix"; }
+  std::filesystem::path dataHome() const { return dir_.path() / "data-home"; }
+  const std::filesystem::path& data() const { return data_; }
+  std::string dataArg() const { return "--data=" + data_.string(); }
 
   void patchWord(const std::string& file, int entry, int word, std::uint32_t value) const {
     const auto& desc = specOf(file);

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The editor for Windows, run by scripts/windows.sh after the core and korvane-rules: builds
+# korvane-editor.exe and the GUI tests against Qt for Windows (scripts/qt-mingw.sh builds that once
+# per machine), puts the editor with the Qt and MinGW DLLs it loads into build-windows/deploy/,
+# runs the GUI tests under Wine, and then the end-to-end scenarios with the
+# Windows editor under Wine on Xvfb and openbox, the game found through a registry record as the
+# game's installer leaves it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh cmake ninja-build g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev \
+  nlohmann-json3-dev wine wine64 fonts-wine xvfb xauth x11-utils x11-apps openbox xdotool \
+  imagemagick python3
+
+out=build-windows
+dir=$out/editor
+deploy=$out/deploy
+tests=$dir/run-tests
+qt=$(bash scripts/qt-mingw.sh | tail -n 1)
+
+first=()
+# Qt's toolchain file finds that Qt and the host's moc, rcc and uic, and then loads ours for the
+# compilers. A folder configured earlier keeps both.
+[ -f "$dir/CMakeCache.txt" ] || first=(-G Ninja
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake")
+cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests
+
+# copy_with_dlls FOLDER FILE...: puts the files into FOLDER (plugins with their folder, as
+# "platforms/qwindows.dll") with every DLL that they load, and those that these load in turn, from
+# Qt or from MinGW. What neither has is part of Windows.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+copy_with_dlls() {
+  local folder=$1
+  shift
+  local queue=() file target name found
+  for file in "$@"; do
+    case $file in
+      "$qt/plugins/"*) target=$folder/${file#"$qt/plugins/"} ;;
+      *) target=$folder/$(basename "$file") ;;
+    esac
+    mkdir -p "$(dirname "$target")"
+    x86_64-w64-mingw32-strip -o "$target" "$file"
+    queue+=("$target")
+  done
+  while [ ${#queue[@]} -gt 0 ]; do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    for name in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+      [ -e "$folder/$name" ] && continue
+      found=
+      for candidate in "$qt/bin/$name" "$runtime/$name" "/usr/x86_64-w64-mingw32/lib/$name"; do
+        [ -f "$candidate" ] && found=$candidate && break
+      done
+      [ -n "$found" ] || continue
+      cp "$found" "$folder/$name"
+      queue+=("$folder/$name")
+    done
+  done
+}
+
+# scripts/windows.sh has put korvane-rules.exe there already.
+mkdir -p "$deploy"
+rm -rf "$deploy"/*.dll "$deploy/platforms"
+copy_with_dlls "$deploy" "$dir/korvane-editor.exe" "$qt/plugins/platforms/qwindows.dll"
+# scripts/package.sh zips the folder for a release.
+echo "Windows editor: $deploy"
+
+rm -rf "$tests"
+copy_with_dlls "$tests" "$dir/korvane_gui_tests.exe" "$qt/plugins/platforms/qoffscreen.dll" \
+  "$qt/plugins/platforms/qwindows.dll"
+
+# A prefix of the run's own, without the Mono and Gecko that Wine would offer to install.
+export WINEPREFIX="$PWD/$out/wine-editor" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+rm -rf "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+DISPLAY= wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# Wine keeps the host's QT_* variables from Windows programs, so the platform is an argument. The
+# offscreen platform of Qt for Windows has no fonts of its own, so the layout test, which measures
+# captions, is left to the end-to-end run below, whose screenshots show the windows' real fonts.
+DISPLAY= wine "$tests/korvane_gui_tests.exe" -platform offscreen --gtest_filter=-LayoutTest.*
+
+cmake --build "$out/host" --target kvn-make-demo
+python3 tests/e2e/run_e2e.py --wine "$WINEPREFIX" --editor "$deploy/korvane-editor.exe" \
+  --make-demo "$out/host/kvn-make-demo" --artifacts "$out/e2e-artifacts"
+echo "windows-editor.sh: korvane-editor.exe built, deployed and tested under Wine"

@@ -78,6 +78,9 @@ rm -rf "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 DISPLAY= wineboot -i >/dev/null 2>&1
 wineserver -w
+# Windows keeps its fonts, MS Sans Serif among them, in its Fonts folder. Debian's Wine does not
+# load its own copies (package fonts-wine) from elsewhere, so they go where Windows has them.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # Wine keeps the host's QT_* variables from Windows programs, so the platform is an argument. The
 # offscreen platform of Qt for Windows has no fonts of its own, so the layout test, which measures

@@ -50,9 +50,12 @@ qt_options=(
   -DFEATURE_style_windowsvista=OFF
   -DFEATURE_testlib=ON
 )
+# Our changes to Qt's source, applied in name order (see scripts/qt-patches/).
+patches=("$repo"/scripts/qt-patches/*.patch)
+patches_hash=$(cat "${patches[@]}" | sha256sum | cut -c1-12)
 compiler_version=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
-options_hash=$(printf '%s\n' "$host_version" "$compiler_version" "${qt_options[@]}" |
-  sha256sum | cut -c1-12)
+options_hash=$(printf '%s\n' "$host_version" "$compiler_version" "$patches_hash" \
+  "${qt_options[@]}" | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-mingw-$options_hash
 
 if [ "${1:-}" = --path ]; then
@@ -89,13 +92,16 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
 fi
 
 src_parent=$cache_root/src
-src=$src_parent/qt6-base-$host_version
+src=$src_parent/qt6-base-$host_version-$patches_hash
 if [ ! -f "$src/.unpacked" ]; then
   rm -rf "$src"
   mkdir -p "$src"
   # apt-get source unpacks with dpkg-source, which applies Debian's patches as in the host build.
   (cd "$src" && apt-get source "qt6-base=$host_version" >&2)
   mv "$src"/qt6-base-*/ "$src/tree"
+  for patch in "${patches[@]}"; do
+    patch -d "$src/tree" -p1 --forward --quiet <"$patch" >&2
+  done
   touch "$src/.unpacked"
 fi
 

@@ -20,7 +20,11 @@ qt=$(bash scripts/qt-mingw.sh | tail -n 1)
 
 first=()
 # Qt's toolchain file finds that Qt and the host's moc, rcc and uic, and then loads ours for the
-# compilers. A folder configured earlier keeps both.
+# compilers. A folder configured earlier keeps both, so one made with another Qt is made afresh.
+if [ -f "$dir/CMakeCache.txt" ] &&
+  ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" "$dir/CMakeCache.txt"; then
+  rm -rf "$dir"
+fi
 [ -f "$dir/CMakeCache.txt" ] || first=(-G Ninja
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake")
@@ -83,10 +87,17 @@ wineserver -w
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # Wine keeps the host's QT_* variables from Windows programs, so the platform is an argument. The
-# offscreen platform of Qt for Windows has no fonts of its own, so the layout test, which measures
-# captions, is left to the end-to-end run below, whose screenshots show the windows' real fonts.
+# offscreen platform of Qt for Windows has no fonts of its own: the layout test, which measures
+# captions, runs on the Windows platform, on a display of its own with a window manager (without
+# one, Wine activates no window).
 DISPLAY= wine "$tests/korvane_gui_tests.exe" -platform offscreen --gtest_filter=-LayoutTest.*
+# Wine's desktop keeps the display of the program that started its server: a fresh one for each.
+wineserver -k || true
+# shellcheck disable=SC2016
+xvfb-run -a sh -c 'openbox --sm-disable & wine "$0" --gtest_filter=LayoutTest.*' \
+  "$tests/korvane_gui_tests.exe"
 
+wineserver -k || true
 cmake --build "$out/host" --target kvn-make-demo
 python3 tests/e2e/run_e2e.py --wine "$WINEPREFIX" --editor "$deploy/korvane-editor.exe" \
   --make-demo "$out/host/kvn-make-demo" --artifacts "$out/e2e-artifacts"

@@ -71,14 +71,17 @@ void applyLook() {
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication::setStyle(new GroupCaptionStyle);
 #ifdef _WIN32
-  // The font the fixed pixel layout was made for, which every Windows has.
+  // The font the fixed pixel layout was made for, which every Windows has: its bitmap face of
+  // 8 points, 11 pixels high.
   QFont font(QStringLiteral("MS Sans Serif"));
+  const auto strategy = QFont::PreferBitmap;
 #else
   // Linux lacks that font: a narrow sans serif at 11 pixels keeps the captions within the layout.
   QFont font(QStringLiteral("Liberation Sans"));
+  const auto strategy = QFont::PreferDefault;
 #endif
   font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
+  font.setStyleHint(QFont::SansSerif, strategy);
   QApplication::setFont(font);
 }
 

@@ -2,9 +2,9 @@
 # The editor for Windows, run by scripts/windows.sh after the core and korvane-rules: builds
 # korvane-editor.exe and the GUI tests against Qt for Windows (scripts/qt-mingw.sh builds that once
 # per machine), puts the editor with the Qt and MinGW DLLs it loads into build-windows/deploy/,
-# runs the GUI tests under Wine, and then the end-to-end scenarios with the
-# Windows editor under Wine on Xvfb and openbox, the game found through a registry record as the
-# game's installer leaves it.
+# runs the GUI tests under Wine, and then the end-to-end scenarios with the Windows editor under
+# Wine on Xvfb and openbox, the game found through a registry record as the game's installer
+# leaves it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -88,14 +88,12 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # Wine keeps the host's QT_* variables from Windows programs, so the platform is an argument. The
 # offscreen platform of Qt for Windows has no fonts of its own: the layout test, which measures
-# captions, runs on the Windows platform, on a display of its own with a window manager (without
-# one, Wine activates no window).
+# captions, runs on the Windows platform, on a display of its own.
 DISPLAY= wine "$tests/korvane_gui_tests.exe" -platform offscreen --gtest_filter=-LayoutTest.*
-# Wine's desktop keeps the display of the program that started its server: a fresh one for each.
+# Wine's desktop keeps the display of the program that started its server, and activates no window
+# on another one: a fresh server for each display.
 wineserver -k || true
-# shellcheck disable=SC2016
-xvfb-run -a sh -c 'openbox --sm-disable & wine "$0" --gtest_filter=LayoutTest.*' \
-  "$tests/korvane_gui_tests.exe"
+xvfb-run -a wine "$tests/korvane_gui_tests.exe" --gtest_filter=LayoutTest.*
 
 wineserver -k || true
 cmake --build "$out/host" --target kvn-make-demo

@@ -77,12 +77,20 @@ def wait_until(what, probe, timeout, progress=False):
             sys.stderr.flush()
 
 
+def screen_file(log_dir):
+    """The file in which the X server that start_x(log_dir) started keeps its screen: what a monitor
+    would show, in the X window dump format (tools/xwd.py reads it)."""
+    return os.path.join(log_dir, "screen", "Xvfb_screen0")
+
+
 def start_x(log_dir, window_manager=True, timeout=15.0, progress=False):
     """Starts Xvfb (and openbox) and returns the environment that reaches them."""
+    os.makedirs(os.path.dirname(screen_file(log_dir)), exist_ok=True)
     read_end, write_end = os.pipe()
     with open(os.path.join(log_dir, "xvfb.log"), "w") as log:
-        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
+        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-fbdir",
+               os.path.dirname(screen_file(log_dir)), "-nolisten", "tcp"],
+              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
     # Xvfb writes the number it chose once it accepts clients.
     number = b""

@@ -6,7 +6,8 @@ Xvfb and openbox give a real display with a window manager; xdotool types, click
 by keyboard; xwininfo and xprop tell where the windows are and which kind they are (an error box is
 a dialog titled with the application's title). Every scenario starts the editor on a freshly
 generated Wine prefix and ends by comparing all nine rule files byte for byte with what the
-scenario's steps must have made of them. Only Python's standard library is used.
+scenario's steps must have made of them. Each box is answered only once the screen shows what
+it drew, read from the file in which Xvfb keeps its screen. Only Python's standard library is used.
 
 With --wine PREFIX the editor is the Windows build, run with Wine in that (initialised) prefix;
 it finds each scenario's generated installation through the registry record that the game's 32-bit
@@ -32,7 +33,8 @@ import traceback
 from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import Failure, spawn, start_x, stop, stop_all  # noqa: E402
+import xwd  # noqa: E402
+from xsession import Failure, screen_file, spawn, start_x, stop, stop_all  # noqa: E402
 from xsession import wait_until as wait_for  # noqa: E402
 
 TIMEOUT = 15.0  # seconds for anything the program has to do in answer to one step
@@ -40,6 +42,8 @@ wait_until = functools.partial(wait_for, timeout=TIMEOUT)
 # Read by the editor only when it is built with the sanitizers.
 LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 APP_TITLE = "Korvane: Editor"
+# The most pixels of a window that the pointer can cover: Wine's cursors are 32 by 32.
+POINTER_PIXELS = 32 * 32
 
 # ---------------------------------------------------------------------------------------------
 # The rule files and the editor windows, as far as the scenarios use them.
@@ -278,6 +282,7 @@ class Display:
     def __init__(self, work, wine=False):
         self.env = start_x(work, timeout=TIMEOUT)
         self.wine = wine
+        self.screen = screen_file(work)
 
     def out(self, argv, check=True):
         r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
@@ -326,6 +331,36 @@ class Display:
             titles.append(self.out(["xdotool", "getwindowname", w], check=False).strip())
         return titles
 
+    def geometry(self, wid):
+        """The window's place and size on the screen, its frame left out."""
+        info = self.out(["xwininfo", "-id", str(wid)])
+        return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1)) for pattern in (
+            "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def drawn(self, wid):
+        """Whether the screen shows the window as it has drawn itself. The window's own picture
+        comes from the X server (`xwd -id`), the screen's from the file where Xvfb keeps it: a
+        read of the root window (`xwd -root`) gives black for a box over another window although
+        the screen shows it drawn, so it cannot tell. The pointer may cover a few pixels."""
+        x, y, width, height = self.geometry(wid)
+        own = subprocess.run(["xwd", "-id", str(wid), "-silent"], env=self.env,
+                             capture_output=True, timeout=TIMEOUT)
+        if own.returncode != 0:
+            return False
+        drawing = xwd.Image(own.stdout).area(0, 0, width, height)
+        shown = xwd.read(self.screen).area(x, y, width, height)
+        if len({p for row in shown for p in row}) < 2:
+            return False  # all one colour: nothing drawn yet, or not shown
+        differing = sum(a != b for mine, theirs in zip(drawing, shown)
+                        for a, b in zip(mine, theirs))
+        return len(shown) == height and differing <= POINTER_PIXELS
+
+    def wait_drawn(self, wid, what):
+        try:
+            wait_until(f"{what} to be drawn on the screen", lambda: self.drawn(wid))
+        except Failure:
+            raise Failure(f"{what} is not drawn on the screen where it lies") from None
+
     def origin(self, wid):
         """The window's client area on the screen, below and right of its frame."""
         info = self.out(["xwininfo", "-id", str(wid)])
@@ -362,10 +397,8 @@ class Display:
         self.xdo("type", "--delay", "40", "--", text)
 
     def screenshot(self, path):
-        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
-                             timeout=TIMEOUT)
-        if xwd.returncode == 0 and shutil.which("convert"):
-            subprocess.run(["convert", "xwd:-", path], input=xwd.stdout, timeout=TIMEOUT)
+        if shutil.which("convert"):
+            subprocess.run(["convert", "xwd:" + self.screen, path], timeout=TIMEOUT)
 
 # ---------------------------------------------------------------------------------------------
 # One run of the editor.
@@ -485,14 +518,20 @@ class Run:
             elif kind == "key":
                 self.d.keys(*step[1:])
 
-    def answer_dialog(self, title, *keys):
+    def wait_box(self, title):
+        """Waits for the box titled `title` and for the screen to show what it drew."""
         box = self.d.wait_window(title, "dialog")
+        self.d.wait_drawn(box, f'the box "{title}"')
+        return box
+
+    def answer_dialog(self, title, *keys):
+        box = self.wait_box(title)
         self.d.activate(box)
         self.d.keys(*keys)
         wait_until(f'the dialog "{title}" to close', lambda: box not in self.d.windows(title))
 
     def answer_exit_question(self, answer):
-        box = self.d.wait_window("Warning !", "dialog")
+        box = self.wait_box("Warning !")
         self.d.activate(box)
         if answer == "yes":
             self.d.click_at(box, 79 + 37, 88 + 12)  # "Yes"
@@ -501,7 +540,7 @@ class Run:
 
     def answer_error_box(self, at_start_up=False):
         """Waits for an error box, the application's title on a dialog, and presses its OK."""
-        box = self.d.wait_window(APP_TITLE, "dialog")
+        box = self.wait_box(APP_TITLE)
         if at_start_up and self.d.window(APP_TITLE):
             raise Failure("the main window was shown before the start-up error was answered")
         self.d.activate(box)
@@ -598,7 +637,7 @@ def main():
     ap.add_argument("--artifacts", help="screenshots and logs of failed scenarios go here")
     ap.add_argument("--only", nargs="*", help="run the scenarios whose names contain these words")
     args = ap.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xwd"):
         if not shutil.which(tool):
             print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
             return 1

@@ -143,7 +143,6 @@ class Prefixes {
   }
 
   // The prefix in `folder`; a prefix that Proton runs keeps its registry a level down, in pfx.
-  // The prefix in `folder`; a prefix that Proton runs keeps its registry a level down, in pfx.
   void add(const std::string& folder, std::string_view foundBy) {
     addAt(AT_FDCWD, {}, folder, foundBy);
   }
@@ -459,22 +458,23 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
   const std::int64_t start = nowNs();
   // Looks at each in turn and stops at the first prefix with the record, unless all are to be
   // looked at.
-  const auto lookAtEach = [&](const std::vector<Found>& prefixes) {
+  const auto lookAtEach = [&](std::vector<Found>&& prefixes) {
     // A registry known to lack the record, unchanged since, needs no further look: this is most
     // of them, and all it costs is the stat that found it.
     std::vector<PrefixFinding> known;
     std::vector<PrefixFinding> open;
     std::vector<std::optional<FileStamp>> stamps;  // of the open ones' registries, when regular
-    for (const Found& found : prefixes) {
+    search.findings.reserve(search.findings.size() + prefixes.size());
+    for (Found& found : prefixes) {
       std::optional<FileStamp> stamp;
       if (found.there && S_ISREG(found.registry.st_mode)) stamp = FileStamp::of(found.registry);
       if (stamp && cache.held(found.candidate.path, *stamp) == false) {
-        known.emplace_back().candidate = found.candidate;
+        known.emplace_back().candidate = std::move(found.candidate);
         continue;
       }
       PrefixFinding& finding = open.emplace_back();
-      finding.candidate = found.candidate;
       findUse(finding, found);
+      finding.candidate = std::move(found.candidate);
       stamps.push_back(stamp);
     }
     search.registriesKnown += known.size();
@@ -519,7 +519,7 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
       std::erase_if(
           others, [&](const Found& f) { return identity(f.registry) == identity(first.registry); });
     }
-    lookAtEach(others);
+    lookAtEach(std::move(others));
   }
   // Answers for prefixes that are gone are dropped, once all the launchers' prefixes were seen.
   cache.save(launchers);

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_file_access.h"
-#include "rules/rule_data_set.h"
-#include "platform/posix/wine_registry.h"
 #include "demo_prefix.h"
+#include "platform/posix/posix_file_access.h"
+#include "platform/posix/wine_registry.h"
+#include "rules/rule_data_set.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "rules/catalogue.h"
-#include "platform/platform.h"
 #include "demo_prefix.h"
+#include "platform/platform.h"
+#include "rules/catalogue.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "rules/entry_model.h"
 #include "memory_data.h"
+#include "rules/entry_model.h"
 
 namespace {
 

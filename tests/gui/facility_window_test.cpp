@@ -4,8 +4,8 @@
 #include <map>
 
 #include "gui/editors/record_editor.h"
-#include "gui_fixture.h"
 #include "gui/toolkit/up_down.h"
+#include "gui_fixture.h"
 
 namespace kvn::test {
 

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "../core/temp_dir.h"
-#include "gui/app/application.h"
 #include "demo_prefix.h"
+#include "gui/app/application.h"
 #include "gui/toolkit/error_report.h"
 
 namespace kvn::test {

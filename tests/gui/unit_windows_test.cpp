@@ -6,8 +6,8 @@
 #include <QListWidget>
 
 #include "gui/editors/record_editor.h"
-#include "gui_fixture.h"
 #include "gui/toolkit/up_down.h"
+#include "gui_fixture.h"
 
 namespace kvn::test {
 

@@ -9,11 +9,11 @@
 
 #include "gui/app/KVNabout.h"
 #include "gui/app/KVNmain.h"
-#include "platform/platform.h"
 #include "gui/dialogs/KVNWarning.h"
 #include "gui/dialogs/KVN_CMZ.h"
 #include "gui/editors/editor_context.h"
 #include "gui/editors/record_editor.h"
+#include "platform/platform.h"
 
 namespace kvn::ui {
 

@@ -7,9 +7,9 @@
 #include <QStylePainter>
 #include <algorithm>
 
-#include "rules/number_parse.h"
 #include "gui/toolkit/error_report.h"
 #include "gui/toolkit/number_edit.h"
+#include "rules/number_parse.h"
 
 namespace kvn::ui {
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "rules/errors.h"
 #include "platform/folder_lock.h"
 #include "platform/posix/posix_file_access.h"
+#include "rules/errors.h"
 
 namespace kvn {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "rules/errors.h"
 #include "platform/folder_lock.h"
+#include "rules/errors.h"
 
 namespace kvn {
 

@@ -101,11 +101,17 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # real windows, activation and modal boxes as a player's Windows has them.
 DISPLAY= wine "$tests/korvane_gui_tests.exe" -platform offscreen --gtest_filter=-LayoutTest.*
 # Wine's desktop keeps the display of the program that started its server, and activates no window
-# on another one: a fresh server for each display.
+# on another one: a fresh server for each display. That display has no window manager, for which
+# Wine would wait two seconds at every window hidden (six minutes over the tests); windows that
+# Wine places itself wait for none, and nothing else would place them there.
 wineserver -k || true
+DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+wineserver -w
 xvfb-run -a -s "-screen 0 1024x768x24" wine "$tests/korvane_gui_tests.exe"
-
+# The end-to-end scenarios below run with a window manager, which places the windows.
 wineserver -k || true
+DISPLAY= wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null
+wineserver -w
 cmake --build "$out/host" --target kvn-make-demo
 python3 tests/e2e/run_e2e.py --wine "$WINEPREFIX" --editor "$deploy/korvane-editor.exe" \
   --make-demo "$out/host/kvn-make-demo" --artifacts "$out/e2e-artifacts"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -51,10 +52,20 @@ std::wstring mutexName(const std::wstring& folder) {
 
 // Windows locks no folder the way flock does; a named mutex per folder does the same among those
 // who take it, and the system lets go of it when its holder ends, however it ends.
-FolderLock::FolderLock(const std::filesystem::path& folder) {
+// WAIT_ABANDONED: the holder ended without letting go; the lock is ours all the same.
+FolderLock::FolderLock(const std::filesystem::path& folder,
+                       std::optional<std::chrono::milliseconds> patience) {
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName(finalName(folder)).c_str());
   if (mutex == nullptr) fail();
-  const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+  // INFINITE is the largest DWORD: a finite wait stays below it.
+  const DWORD timeout = patience ? static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+                                       patience->count(), 0, INFINITE - 1))
+                                 : INFINITE;
+  const DWORD waited = ::WaitForSingleObject(mutex, timeout);
+  if (waited == WAIT_TIMEOUT) {
+    ::CloseHandle(mutex);
+    throw FolderBusy(folder);
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     const DWORD err = ::GetLastError();
     ::CloseHandle(mutex);

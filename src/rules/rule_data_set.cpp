@@ -143,7 +143,7 @@ void RuleDataSet::requireComplete() const {
 
 void RuleDataSet::SaveAll() {
   requireComplete();
-  const FolderLock lock(pathFromUtf8(hostFolder()));
+  const FolderLock lock(pathFromUtf8(hostFolder()), lockPatience_);
   SaveAll(lock);
 }
 

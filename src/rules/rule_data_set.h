@@ -3,8 +3,10 @@
 // The nine rule files held in memory as file images for the whole run.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,7 +64,8 @@ class RuleDataSet {
   // disk's bytes where only the disk changed them and the image's everywhere else; the images then
   // hold what was written. A file whose length changed is refused before anything is written.
   // When the disk changed and the save replaces any of it, the replaced bytes are kept in a backup
-  // first, after the run's first save too.
+  // first, after the run's first save too. While another holds the lock it waits, as long as
+  // limitLockWait allows, then throws FolderBusy and writes nothing.
   void SaveAll();
   // The same for a caller that already holds the lock of this data folder: a second lock of it
   // would wait for the first.
@@ -76,6 +79,9 @@ class RuleDataSet {
   // From now on the first save into each data folder keeps the bytes it replaces in a backup
   // below `root` before it writes anything (the editor's and the command line's saves do).
   void keepBackupsIn(std::filesystem::path root);
+  // From now on SaveAll waits at most about `patience` for the folder's lock (until then: without
+  // end).
+  void limitLockWait(std::chrono::milliseconds patience) { lockPatience_ = patience; }
   Backups* backups() { return backups_.get(); }
   // The folder of the rule files on the host, as the file layer finds it: what tells one data
   // folder from another. Empty before the first LoadAll.
@@ -93,6 +99,7 @@ class RuleDataSet {
   std::array<RuleFile, kRuleFileCount> files_;
   std::string folder_;
   std::unique_ptr<Backups> backups_;
+  std::optional<std::chrono::milliseconds> lockPatience_;
 };
 
 }  // namespace kvn

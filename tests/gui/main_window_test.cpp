@@ -2,8 +2,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
+#include "../core/lock_holder.h"
 #include "gui/editors/record_editor.h"
 #include "gui_fixture.h"
 #include "rules/errors.h"
@@ -78,6 +81,49 @@ TEST_F(MainWindowTest, AFailedSaveAbandonsTheExit) {
   EXPECT_EQ(errors, QStringList{"File access denied."});
   EXPECT_EQ(ended.count(), 0);
   EXPECT_TRUE(app().data().anyModified());
+}
+
+// Another program holds the folder's lock and does not let go (stopped in a terminal, say): the
+// editor gives up after its patience, writes nothing and keeps the edit, and a later save writes
+// it once the lock is free. The same for every way into a save.
+TEST_F(MainWindowTest, ASaveGivesUpOnALockHeldTooLong) {
+  const struct {
+    const char* name;
+    std::function<void()> save;
+  } ways[] = {
+      {"File > Save", [this] { chooseMenu("Save"); }},
+      {"the exit question's Yes",
+       [this] {
+         QSignalSpy ended(&app().mainWindow(), &ui::TMainWindow::ended);
+         answerYesNo(true);
+         EXPECT_FALSE(app().mainWindow().close()) << "the exit went on";
+         EXPECT_EQ(ended.count(), 0);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    startApplication();
+    app().data().limitLockWait(std::chrono::milliseconds(300));
+    storeAChange();
+    const auto before = disk();
+    {
+      const LockHolder other(gdata());
+      way.save();
+      ASSERT_EQ(errors.size(), 1);
+      const std::string error = errors.takeFirst().toStdString();
+      EXPECT_TRUE(error.starts_with("Another program is changing the rule files in ")) << error;
+      EXPECT_TRUE(error.ends_with(". Nothing was written; try again when it has finished."))
+          << error;
+      EXPECT_EQ(disk(), before);
+      EXPECT_TRUE(app().data().anyModified());
+    }
+    chooseMenu("Save");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    EXPECT_NE(diskBytes(RuleFileId::CapShips), before[0]) << "the edit was lost";
+    EXPECT_FALSE(app().data().anyModified());
+    app_.reset();
+    modalTexts.clear();
+  }
 }
 
 TEST_F(MainWindowTest, SaveWritesStoredChangesOnly) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -19,11 +20,22 @@
 
 namespace kvn::ui {
 
+namespace {
+
+// The save waits on the GUI thread: a korvane-rules that holds the folder's lock and was stopped
+// (Ctrl+Z in a terminal, a debugger, a hung script) would freeze the editor for good, and the
+// user would kill it and lose the unsaved edits. korvane-rules holds the lock for a moment; this
+// is long enough for it to finish and short enough for a user to wait.
+constexpr std::chrono::seconds kSaveLockPatience(5);
+
+}  // namespace
+
 Application::Application(const std::filesystem::path& prefix) : Application(systemAccess(prefix)) {}
 
 Application::Application(SystemAccess system)
     : system_(std::move(system)), data_(*system_.registry, *system_.files) {
   data_.keepBackupsIn(userBackupFolder());
+  data_.limitLockWait(kSaveLockPatience);
   Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
   zeroWarning_ = std::make_unique<TCMZWindow>();

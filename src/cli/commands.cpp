@@ -179,8 +179,8 @@ int check(Source& source, std::ostream& out) {
 }
 
 // Applies the records and writes the files when an entry changed; shows what changed.
-int change(Source& source, const Records& records, std::ostream& out) {
-  source.lockFolder();
+int change(Source& source, const Records& records, std::ostream& out, std::ostream& err) {
+  source.lockFolder(err);
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
   const Records before = snapshot(data, ids);
@@ -324,7 +324,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     Source source(originOf(o));
     if (restoreCmd->parsed()) {
       // Like import, from its read to its write.
-      source.lockFolder();
+      source.lockFolder(err);
       restoreBackup(source,
                     backupId->count() == 0 ? std::nullopt : std::optional<std::string>(o.backup),
                     out);
@@ -337,8 +337,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       out << (o.format == "csv" ? toCsv(records) : toJson(records));
       return kDone;
     }
-    if (importCmd->parsed()) return change(source, fromJson(readText(o.file, in)), out);
-    return change(source, assignments(o), out);
+    if (importCmd->parsed()) return change(source, fromJson(readText(o.file, in)), out, err);
+    return change(source, assignments(o), out, err);
   } catch (const std::exception& e) {
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;

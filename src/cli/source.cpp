@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/source.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "cli/field_access.h"
@@ -163,8 +164,17 @@ std::vector<FileProblem> Source::readEach() {
   return problems;
 }
 
-void Source::lockFolder() {
-  if (!lock_) lock_.emplace(hostFolder());
+void Source::lockFolder(std::ostream& notices) {
+  if (lock_) return;
+  const auto folder = hostFolder();
+  try {
+    lock_.emplace(folder, std::chrono::seconds(1));
+  } catch (const FolderBusy&) {
+    notices << "korvane-rules: waiting for another program that is changing the rule files in "
+            << folder.string() << "\n"
+            << std::flush;
+    lock_.emplace(folder);
+  }
 }
 
 void Source::save() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ class Source {
   // Reads the files one by one, so that every file that cannot be read is found.
   std::vector<FileProblem> readEach();
   // Takes the lock of the rule files' folder and holds it until the source ends: from here a
-  // read and the write that follows it see no other writer in between.
-  void lockFolder();
+  // read and the write that follows it see no other writer in between. Waits without end while
+  // another holds it (scripts rely on the runs taking turns); a wait that lasts says so once on
+  // `notices`, so that a user sees why the command does not return.
+  void lockFolder(std::ostream& notices);
   // Writes the images back, as the editor's File > Save does. A failure names the file it
   // stopped at and the files written before it.
   void save();

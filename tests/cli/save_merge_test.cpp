@@ -9,8 +9,10 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "cli_fixture.h"
+#include "lock_holder.h"
 #include "memory_data.h"
 #include "platform/backup.h"
 #include "platform/folder_lock.h"
@@ -382,6 +384,41 @@ TEST_F(SaveMerge, AnEditorSaveWaitsForTheLockHolder) {
   editorSave.get();
   expectSameFiles(folderBytes(data()),
                   filesWith({{"capshpsd.dat", 3, 9, 9001}, {"capshpsd.dat", 4, 8, 7001}}));
+}
+
+// korvane-rules waits for the lock without end, as scripts rely on; a wait that lasts says once
+// why the command does not return.
+TEST_F(SaveMerge, ACommandThatWaitsForTheLockSaysSoOnce) {
+  const std::string notice =
+      "korvane-rules: waiting for another program that is changing the rule files in " +
+      data().string() + "\n";
+  const std::string import = R"({"format": "korvane-rules", "version": 1, "units": {)"
+                             R"("capships": [{"number": 4, "fields": {"Cost": 7001}}]}})";
+  const struct {
+    const char* name;
+    std::optional<std::chrono::milliseconds> heldFor;  // by another, from before the command
+    int notices;
+  } cases[] = {
+      {"free", std::nullopt, 0},
+      // Well past the second after which the command speaks up.
+      {"held for three seconds", 3s, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<LockHolder> other;
+    if (c.heldFor) other.emplace(data(), *c.heldFor);
+    const Result result = runRules({dataArg(), "import", "-"}, import);
+    ASSERT_EQ(result.status, 0) << result.err;
+    int notices = 0;
+    for (auto at = result.err.find(notice); at != std::string::npos;
+         at = result.err.find(notice, at + 1)) {
+      ++notices;
+    }
+    EXPECT_EQ(notices, c.notices) << result.err;
+    EXPECT_EQ(result.err.size(), notice.size() * static_cast<std::size_t>(c.notices))
+        << "more on stderr than the notice: " << result.err;
+  }
+  expectSameFiles(folderBytes(data()), filesWith({{"capshpsd.dat", 4, 8, 7001}}));
 }
 
 }  // namespace

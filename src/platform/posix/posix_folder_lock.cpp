@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/folder_lock.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/posix_file_access.h"
 #include "rules/errors.h"
 
@@ -14,11 +15,7 @@ namespace kvn {
 FolderLock::FolderLock(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw IoError(windowsErrorCode(errno));
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (retryOnSignal([&] { return ::flock(fd, LOCK_EX); }) != 0) {
     const int err = errno;
     ::close(fd);
     throw IoError(windowsErrorCode(err));

@@ -3,25 +3,25 @@
 
 namespace kvn {
 
-std::string refusalText(const std::filesystem::path& file, NotRegular kind) {
-  const char* what = "something else";
+std::string_view kindText(NotRegular kind, std::string_view other) {
   switch (kind) {
     case NotRegular::Folder:
-      what = "a folder";
-      break;
+      return "a folder";
     case NotRegular::Fifo:
-      what = "a FIFO";
-      break;
+      return "a FIFO";
     case NotRegular::Device:
-      what = "a device";
-      break;
+      return "a device";
     case NotRegular::Socket:
-      what = "a socket";
-      break;
+      return "a socket";
     case NotRegular::Other:
       break;
   }
-  return file.string() + " is " + what + ", not a regular file; not read";
+  return other;
+}
+
+std::string refusalText(const std::filesystem::path& file, NotRegular kind) {
+  return file.string() + " is " + std::string(kindText(kind, "something else")) +
+         ", not a regular file; not read";
 }
 
 std::string tooLargeText(const std::filesystem::path& file, std::uintmax_t size,

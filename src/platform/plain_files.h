@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvn {
@@ -28,6 +29,8 @@ std::vector<std::uint8_t> readRegularFile(const std::filesystem::path& file, std
 
 // What is found in place of a regular file, for the message of a refusal.
 enum class NotRegular { Folder, Fifo, Device, Socket, Other };
+// "a folder", "a FIFO"...; `other` for what has no name of its own.
+std::string_view kindText(NotRegular kind, std::string_view other);
 std::string refusalText(const std::filesystem::path& file, NotRegular kind);
 std::string tooLargeText(const std::filesystem::path& file, std::uintmax_t size,
                          std::size_t maxBytes);

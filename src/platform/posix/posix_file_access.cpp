@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/posix/descriptors.h"
 #include "rules/errors.h"
 
 namespace kvn {
@@ -108,18 +109,9 @@ int fstatDescriptor(int fd, struct stat* st) {
 #endif
 }
 
-template <typename Call>
-ssize_t retryOnSignal(Call call) {
-  ssize_t n;
-  do {
-    n = call();
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
 // -1 with errno set when the file cannot be opened.
 int openReadWrite(int dir, const char* path) {
-  return static_cast<int>(retryOnSignal([&] { return ::openat(dir, path, O_RDWR | O_CLOEXEC); }));
+  return retryOnSignal([&] { return ::openat(dir, path, O_RDWR | O_CLOEXEC); });
 }
 
 // The folder text and the file name of `path` when the name is a plain one; then mapping the

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/posix/small_file.h"
+#include "platform/posix/descriptors.h"
 
 namespace kvn {
 
@@ -34,16 +34,6 @@ std::string lineOf(const std::string& prefix, const FileStamp& s, bool held) {
   return std::string(held ? "1" : "0") + " " + std::to_string(s.device) + " " +
          std::to_string(s.inode) + " " + std::to_string(s.size) + " " +
          std::to_string(s.modifiedNs) + " " + prefix + "\n";
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ void RecordCache::save(bool forgetOthers) {
   std::string temporary = file_.string() + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return;
-  const bool written = writeAll(fd, text);
+  const bool written = writeAll(fd, text) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), file_.c_str()) != 0) {
     ::unlink(temporary.c_str());

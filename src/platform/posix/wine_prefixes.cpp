@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/posix/descriptors.h"
 #include "platform/posix/record_cache.h"
-#include "platform/posix/small_file.h"
 #include "platform/posix/vdf.h"
 #include "platform/posix/wine_registry.h"
 #include "rules/ascii_case.h"

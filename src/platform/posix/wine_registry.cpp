@@ -4,7 +4,6 @@
 // Reading system.reg and passing over every key but the one asked for; the syntax of the lines it
 // keeps is decoded by wine_reg_key, wine_reg_text and wine_reg_values.
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/posix/small_file.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/wine_reg_key.h"
 #include "platform/posix/wine_reg_text.h"
 #include "platform/posix/wine_reg_values.h"
@@ -67,11 +66,7 @@ std::size_t nextKeyLine(std::string_view text, std::size_t from) {
 
 // A FIFO would block the read until someone writes to it, a device might never end it.
 void requireRegularFile(const std::filesystem::path& file, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) cannotRead(file, "it is " + std::string(fileKindText(st.st_mode)));
-}
-
-bool missing(int error) {
-  return error == ENOENT || error == ENOTDIR;
+  if (!S_ISREG(st.st_mode)) cannotRead(file, notRegularText(st.st_mode));
 }
 
 // Reads a file through one small buffer and gives `take` its text in pieces of whole lines (the
@@ -80,19 +75,13 @@ bool missing(int error) {
 // when the file has gone since it was looked at.
 template <class Take>
 bool readInLines(const std::filesystem::path& file, Take&& take) {
-  // Non-blocking, so that a FIFO put in the file's place since the stat cannot hold the open.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (missing(errno)) return false;
-    cannotRead(file, errno);
+  // Opened without waiting, so that a FIFO put in the file's place since the stat cannot hold it.
+  const OpenedFile opened = openForReading(file);
+  if (opened.error != 0) {
+    if (isMissing(opened.error)) return false;
+    cannotRead(file, opened.error);
   }
-  const struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) cannotRead(file, errno);
-  requireRegularFile(file, st);
+  requireRegularFile(file, opened.status);
 
   std::size_t capacity = 64 * 1024;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -104,11 +93,9 @@ bool readInLines(const std::filesystem::path& file, Take&& take) {
       buffer = std::move(larger);
       capacity *= 2;
     }
-    const ssize_t n = ::read(fd, buffer.get() + filled, capacity - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      cannotRead(file, errno);
-    }
+    const ssize_t n = retryOnSignal(
+        [&] { return ::read(opened.fd.get(), buffer.get() + filled, capacity - filled); });
+    if (n < 0) cannotRead(file, errno);
     if (n == 0) {
       if (filled > 0) take(std::string_view(buffer.get(), filled));
       return true;
@@ -270,7 +257,7 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   const std::int64_t before = nowNs();
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
-    if (missing(errno)) return std::nullopt;
+    if (isMissing(errno)) return std::nullopt;
     cannotRead(file, errno);
   }
   requireRegularFile(file, st);
@@ -293,14 +280,8 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
 bool mayHoldKey(const std::filesystem::path& prefix, std::string_view keyPath) {
   const std::string_view last = keyPath.substr(keyPath.find_last_of('\\') + 1);
   const std::filesystem::path file = prefix / "system.reg";
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return true;
-  const struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  const OpenedFile opened = openForReading(file);
+  if (opened.error != 0 || !S_ISREG(opened.status.st_mode)) return true;
   // Each piece starts with the end of the one before, so that a key line cut between two reads
   // is seen whole.
   const std::size_t kept = last.size() + 1;
@@ -308,8 +289,8 @@ bool mayHoldKey(const std::filesystem::path& prefix, std::string_view keyPath) {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kept + kPiece);
   std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.get() + filled, kPiece);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        retryOnSignal([&] { return ::read(opened.fd.get(), buffer.get() + filled, kPiece); });
     if (n < 0) return true;
     if (n == 0) return false;
     const char* begin = buffer.get();

@@ -20,7 +20,7 @@
 #include "demo_prefix.h"
 #include "platform/posix/posix_file_access.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 
 namespace {
 

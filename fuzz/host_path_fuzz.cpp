@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
 #include "fuzz_support.h"
 #include "platform/posix/host_path.h"
-#include "rules/errors.h"
 #include "temp_dir.h"
 
 using namespace kvn;

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
+#include "base/printable_text.h"
 #include "demo_prefix.h"
 #include "fuzz_support.h"
 #include "platform/prefix_search.h"
-#include "rules/errors.h"
-#include "rules/printable_text.h"
 #include "temp_dir.h"
 
 using namespace kvn;

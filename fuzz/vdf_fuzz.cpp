@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/printable_text.h"
 #include "fuzz_support.h"
 #include "platform/posix/vdf.h"
-#include "rules/errors.h"
-#include "rules/printable_text.h"
 
 using namespace kvn;
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/errors.h"
 #include "fuzz_support.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/errors.h"
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 using namespace kvn;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/printable_text.h"
 #include "cli/field_access.h"
-#include "rules/printable_text.h"
 
 namespace kvn::cli {
 

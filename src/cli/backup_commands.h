@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/source.h"
-#include "platform/backup.h"
+#include "store/backup.h"
 
 namespace kvn::cli {
 

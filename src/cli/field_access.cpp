@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "rules/ascii_case.h"
+#include "base/ascii_case.h"
 #include "rules/number_parse.h"
 
 namespace kvn::cli {

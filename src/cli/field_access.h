@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 #include "rules/units.h"
 
 namespace kvn::cli {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cli/field_access.h"
-#include "rules/entry_model.h"
+#include "store/entry_model.h"
 
 namespace kvn::cli {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/rule_data_set.h"
 #include "rules/units.h"
+#include "store/rule_data_set.h"
 
 namespace kvn::cli {
 

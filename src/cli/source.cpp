@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "cli/field_access.h"
-#include "platform/backup.h"
 #include "platform/platform.h"
+#include "store/backup.h"
 
 namespace kvn::cli {
 

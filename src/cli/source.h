@@ -13,7 +13,7 @@
 #include "platform/file_access.h"
 #include "platform/folder_lock.h"
 #include "platform/registry.h"
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 
 namespace kvn::cli {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn {
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn {
 

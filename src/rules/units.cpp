@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "cli_fixture.h"
-#include "platform/backup.h"
+#include "store/backup.h"
 
 namespace kvn::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "cli_fixture.h"
 #include "lock_holder.h"
 #include "memory_data.h"
-#include "platform/backup.h"
 #include "platform/folder_lock.h"
+#include "store/backup.h"
 
 namespace kvn::test {
 namespace {

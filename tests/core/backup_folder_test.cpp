@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/backup.h"
-#include "rules/errors.h"
+#include "base/errors.h"
+#include "store/backup.h"
 #include "temp_dir.h"
 
 namespace kvn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/sha256.h"
+#include "base/sha256.h"
 
 namespace kvn {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "memory_data.h"
-#include "rules/entry_model.h"
+#include "store/entry_model.h"
 
 namespace {
 

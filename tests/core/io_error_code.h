@@ -2,7 +2,7 @@
 #pragma once
 // The code of the IoError that a file step throws, for tables of expected codes.
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn::test {
 

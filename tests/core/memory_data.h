@@ -5,8 +5,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "rules/errors.h"
-#include "rules/rule_data_set.h"
+#include "base/errors.h"
+#include "store/rule_data_set.h"
 
 namespace kvn::test {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 #include "rules/number_parse.h"
 
 namespace {

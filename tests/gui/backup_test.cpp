@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/backup.h"
+#include "store/backup.h"
 #include "gui_fixture.h"
 
 namespace kvn::test {

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "../core/lock_holder.h"
+#include "base/errors.h"
 #include "gui/editors/record_editor.h"
 #include "gui_fixture.h"
-#include "rules/errors.h"
 
 namespace kvn::test {
 

@@ -6,7 +6,7 @@
 
 #include "gui/editors/record_editor.h"
 #include "gui_fixture.h"
-#include "platform/backup.h"
+#include "store/backup.h"
 
 namespace kvn::test {
 namespace {

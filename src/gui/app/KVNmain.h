@@ -7,8 +7,8 @@
 #include <array>
 #include <functional>
 
-#include "rules/rule_data_set.h"
 #include "rules/units.h"
+#include "store/rule_data_set.h"
 
 class QAction;
 

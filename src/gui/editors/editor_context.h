@@ -3,7 +3,7 @@
 // What an editor window needs of the rest of the program. The dialogs are created after some
 // editors, so the editors look them up when they use them.
 
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 
 namespace kvn::ui {
 

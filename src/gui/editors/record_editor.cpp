@@ -4,11 +4,11 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "base/errors.h"
 #include "gui/dialogs/KVNWarning.h"
 #include "gui/dialogs/KVN_CMZ.h"
 #include "gui/toolkit/error_report.h"
 #include "gui/toolkit/pictures.h"
-#include "rules/errors.h"
 #include "rules/number_parse.h"
 
 namespace kvn::ui {

@@ -16,7 +16,7 @@
 #include "gui/toolkit/number_edit.h"
 #include "gui/toolkit/status_panels.h"
 #include "gui/toolkit/up_down.h"
-#include "rules/entry_model.h"
+#include "store/entry_model.h"
 
 namespace kvn::ui {
 

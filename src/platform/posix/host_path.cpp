@@ -18,8 +18,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "rules/ascii_case.h"
-#include "rules/errors.h"
+#include "base/ascii_case.h"
+#include "base/errors.h"
 
 namespace kvn {
 

@@ -14,8 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/errors.h"
 #include "platform/posix/descriptors.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <thread>
 
+#include "base/errors.h"
 #include "platform/folder_lock.h"
 #include "platform/posix/posix_file_access.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

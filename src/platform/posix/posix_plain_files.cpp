@@ -3,9 +3,9 @@
 
 #include <system_error>
 
+#include "base/errors.h"
 #include "platform/plain_files.h"
 #include "platform/posix/descriptors.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

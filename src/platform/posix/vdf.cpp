@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "rules/ascii_case.h"
-#include "rules/errors.h"
-#include "rules/printable_text.h"
+#include "base/ascii_case.h"
+#include "base/errors.h"
+#include "base/printable_text.h"
 
 namespace kvn {
 

@@ -16,14 +16,14 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii_case.h"
+#include "base/errors.h"
+#include "base/printable_text.h"
 #include "platform/posix/descriptors.h"
 #include "platform/posix/record_cache.h"
 #include "platform/posix/vdf.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/ascii_case.h"
-#include "rules/errors.h"
-#include "rules/printable_text.h"
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 
 namespace kvn {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace kvn::winereg {
 

@@ -16,12 +16,12 @@
 #include <system_error>
 #include <utility>
 
+#include "base/ascii_case.h"
+#include "base/errors.h"
 #include "platform/posix/descriptors.h"
 #include "platform/posix/wine_reg_key.h"
 #include "platform/posix/wine_reg_text.h"
 #include "platform/posix/wine_reg_values.h"
-#include "rules/ascii_case.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "base/errors.h"
 #include "platform/windows/win32_text.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/errors.h"
 #include "platform/folder_lock.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -3,8 +3,8 @@
 
 #include <system_error>
 
+#include "base/errors.h"
 #include "platform/plain_files.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -9,13 +9,13 @@
 #include <functional>
 #include <iterator>
 
+#include "base/ascii_case.h"
+#include "base/errors.h"
 #include "demo_prefix.h"
-#include "platform/backup.h"
 #include "platform/posix/posix_file_access.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/ascii_case.h"
-#include "rules/errors.h"
-#include "rules/rule_data_set.h"
+#include "store/backup.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 namespace kvn {

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/ascii_case.h"
 #include "demo_prefix.h"
 #include "memory_data.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/posix_file_access.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/ascii_case.h"
-#include "rules/rule_data_set.h"
 #include "rules/units.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 namespace {

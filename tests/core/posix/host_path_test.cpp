@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {

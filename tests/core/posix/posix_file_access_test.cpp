@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "io_error_code.h"
-#include "rules/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {

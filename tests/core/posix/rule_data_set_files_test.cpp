@@ -9,11 +9,11 @@
 #include <functional>
 #include <iterator>
 
+#include "base/errors.h"
 #include "demo_prefix.h"
 #include "platform/posix/posix_file_access.h"
 #include "platform/posix/wine_registry.h"
-#include "rules/errors.h"
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 namespace kvn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn {
 namespace {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "base/errors.h"
 #include "demo_prefix.h"
-#include "rules/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {

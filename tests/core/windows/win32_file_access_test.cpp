@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "io_error_code.h"
 #include "platform/platform.h"
 #include "platform/windows/win32_text.h"
-#include "rules/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
+#include "base/errors.h"
 #include "platform/folder_lock.h"
-#include "rules/errors.h"
 #include "temp_dir.h"
 
 namespace kvn {

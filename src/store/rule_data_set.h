@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backup.h"
 #include "platform/file_access.h"
 #include "platform/folder_lock.h"
 #include "platform/registry.h"
 #include "rules/catalogue.h"
+#include "store/backup.h"
 
 namespace kvn {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/printable_text.h"
+#include "base/printable_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/rule_data_set.h"
+#include "store/rule_data_set.h"
 
 #include <algorithm>
 #include <optional>
 
+#include "base/errors.h"
 #include "platform/platform.h"
-#include "rules/errors.h"
 
 namespace kvn {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/rule_data_set.h"
 #include "rules/units.h"
+#include "store/rule_data_set.h"
 
 namespace kvn {
 

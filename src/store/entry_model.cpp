@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/entry_model.h"
+#include "store/entry_model.h"
 
 #include <string>
 
-#include "rules/errors.h"
+#include "base/errors.h"
 
 namespace kvn {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/backup.h"
+#include "store/backup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <span>
 #include <system_error>
 
+#include "base/errors.h"
+#include "base/printable_text.h"
+#include "base/sha256.h"
 #include "platform/plain_files.h"
-#include "rules/errors.h"
-#include "rules/printable_text.h"
-#include "rules/sha256.h"
 
 namespace kvn {
 

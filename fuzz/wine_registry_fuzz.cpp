@@ -11,7 +11,7 @@
 #include "base/errors.h"
 #include "fuzz_support.h"
 #include "platform/posix/wine_registry.h"
-#include "store/rule_data_set.h"
+#include "platform/registry.h"
 #include "temp_dir.h"
 
 using namespace kvn;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The record itself, and keys the seeds hold in other spellings and value forms.
   const std::pair<std::string_view, std::string_view> lookups[] = {
-      {RuleDataSet::kInstallKey, RuleDataSet::kInstallValue},
+      {kInstallKey, kInstallValue},
       {"\\SOFTWARE\\Maker\\Game", "DataLocation"},
       {"\\SOFTWARE\\Maker\\Game", "Blob"},
       {"\\SOFTWARE\\Maker\\Game", ""},

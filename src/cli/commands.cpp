@@ -121,7 +121,7 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
     err << " nor in any of the " << launchers << (launchers == 1 ? " prefix" : " prefixes")
         << " of Steam, Lutris, Bottles and Heroic";
   }
-  err << ": " << missingRecordText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue) << "\n";
+  err << ": " << missingRecordText(kInstallKey, kInstallValue) << "\n";
   if (search.places.empty()) return kNegative;
   err << "korvane-rules: looked for the launchers' prefixes in:\n";
   for (const LauncherPlace& place : search.places) {

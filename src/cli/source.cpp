@@ -100,7 +100,7 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
 Source::~Source() = default;
 
 std::optional<Location> Source::locate() const {
-  const auto value = registry_->machineValue(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue);
+  const auto value = registry_->machineValue(kInstallKey, kInstallValue);
   if (!value) return std::nullopt;
   // Throws for a value that is no text, as the editor does.
   return Location{.registryKey = "HKEY_LOCAL_MACHINE" + value->key,
@@ -124,7 +124,7 @@ fs::path Source::hostFolder() const {
     const std::string record =
         throughPrefix ? " in " + (origin_.path / "system.reg").string() : std::string();
     throw InputError("no installation record" + record + ": " +
-                     missingRecordText(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue));
+                     missingRecordText(kInstallKey, kInstallValue));
   }
   try {
     return hostPathOf(origin_.path, where->dataFolder);

@@ -1,26 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/platform.h"
 
-#ifdef _WIN32
-// shellapi.h needs windows.h before it.
-#include <windows.h>
-
-#include <fcntl.h>
-#include <io.h>
-#include <shellapi.h>
-
-#include <cstdio>
-
-#include "platform/prefix_search.h"
-#include "platform/windows/win32_file_access.h"
-#include "platform/windows/win32_registry.h"
-#include "platform/windows/win32_text.h"
-#else
-#include "platform/posix/host_path.h"
-#include "platform/posix/posix_file_access.h"
-#include "platform/posix/wine_registry.h"
-#endif
-
 namespace kvn {
 
 namespace fs = std::filesystem;
@@ -28,96 +8,5 @@ namespace fs = std::filesystem;
 fs::path pathFromUtf8(std::string_view text) {
   return fs::path(std::u8string(text.begin(), text.end()));
 }
-
-#ifdef _WIN32
-
-SystemAccess systemAccess(const fs::path&) {
-  return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>()};
-}
-
-namespace {
-
-// The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
-class FolderFileAccess : public FileAccess {
- public:
-  explicit FolderFileAccess(fs::path folder) : folder_(std::move(folder)) {}
-
-  Handle open(const std::string& path) override { return files_.open(hostText(path)); }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
-  std::uint64_t size(Handle h) override { return files_.size(h); }
-  void close(Handle h) override { files_.close(h); }
-  std::string hostPath(const std::string& path) const override { return hostText(path); }
-
- private:
-  std::string hostText(const std::string& path) const {
-    return utf8((folder_ / pathFromUtf8(path.substr(path.find_last_of("\\/") + 1))).wstring());
-  }
-
-  fs::path folder_;
-  Win32FileAccess files_;
-};
-
-}  // namespace
-
-std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
-  return std::make_unique<FolderFileAccess>(folder);
-}
-
-fs::path hostPathOf(const fs::path&, std::string_view text) {
-  return pathFromUtf8(text);
-}
-
-std::string missingRecordText(std::string_view keyPath, std::string_view name) {
-  return "no value " + std::string(name) + " under HKEY_LOCAL_MACHINE" + std::string(keyPath) +
-         " (the view of 32-bit programs)";
-}
-
-// Windows has no Wine prefixes to search: the system's own registry holds the record.
-PrefixSearch findGamePrefix(const std::optional<fs::path>&, SearchDepth) {
-  return {};
-}
-
-std::vector<std::string> commandLine(int argc, char** argv) {
-  int count = 0;
-  LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (words == nullptr) return {argv, argv + argc};
-  std::vector<std::string> args;
-  for (int i = 0; i < count; ++i) args.push_back(utf8(words[i]));
-  ::LocalFree(words);
-  return args;
-}
-
-void useBinaryStandardStreams() {
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-}
-
-#else
-
-SystemAccess systemAccess(const fs::path& prefix) {
-  return {std::make_unique<WineRegistry>(prefix),
-          std::make_unique<PosixFileAccess>(HostPathMapper(prefix))};
-}
-
-std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
-  return std::make_unique<PosixFileAccess>(folder);
-}
-
-fs::path hostPathOf(const fs::path& prefix, std::string_view text) {
-  return HostPathMapper(prefix).toHost(text);
-}
-
-std::string missingRecordText(std::string_view keyPath, std::string_view name) {
-  return missingValueText(keyPath, name);
-}
-
-std::vector<std::string> commandLine(int argc, char** argv) {
-  return {argv, argv + argc};
-}
-
-void useBinaryStandardStreams() {}
-
-#endif
 
 }  // namespace kvn

@@ -8,6 +8,10 @@
 
 namespace kvn {
 
+// The game's installation record: the value that names its install folder.
+inline constexpr std::string_view kInstallKey = "\\SOFTWARE\\Brelmont\\Korvane";
+inline constexpr std::string_view kInstallValue = "DataLocation";
+
 struct RegistryValue {
   // Empty: a value of any type that holds no data, which Windows programs read as the empty text.
   enum class Type { String, ExpandString, Other, Empty };

@@ -52,9 +52,6 @@ class RuleFile {
 
 class RuleDataSet {
  public:
-  static constexpr std::string_view kInstallKey = "\\SOFTWARE\\Brelmont\\Korvane";
-  static constexpr std::string_view kInstallValue = "DataLocation";
-
   RuleDataSet(const Registry& registry, FileAccess& files);
 
   std::string LocateDataFolder() const;

@@ -56,7 +56,7 @@ class InstallRecord : public Registry {
   }
   std::optional<RegistryValue> machineValue(std::string_view key,
                                             std::string_view name) const override {
-    if (key != RuleDataSet::kInstallKey || name != RuleDataSet::kInstallValue) return {};
+    if (key != kInstallKey || name != kInstallValue) return {};
     return RegistryValue{RegistryValue::Type::String, folder_, std::string(key)};
   }
 

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that no include of src/ crosses a layer boundary.
 
-The game's rules see only the platform's interfaces, never a system's own folder below them;
-nothing outside src/gui pulls in Qt or a window; the windows reach the system only through the
-platform's interfaces. Every #include line counts, also one inside an #ifdef, because a boundary
-crossed on one system alone is still crossed.
+Each folder of src/ is a layer and includes only itself and the layers below it (LOWER): the
+plain helpers nothing of ours, the file format only the helpers, the platform only the helpers,
+the store of rule files both, and the two programs the store. Nothing outside src/gui pulls in Qt;
+only the platform itself reaches a system's own folder below it. Every #include line counts, also
+one inside an #ifdef, because a boundary crossed on one system alone is still crossed.
 
   check_layers.py SRC_DIR       checks the tree, prints each crossing, exits 1 if there is one
   check_layers.py --self-test   checks the rules themselves on a table of includes
@@ -23,6 +24,18 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 
 SYSTEM_FOLDERS = ("platform/posix/", "platform/windows/")
 
+# The layers each folder of src/ may include besides itself. main.cpp, at the top of src/, starts
+# the editor.
+LOWER = {
+    "base": (),
+    "rules": ("base",),
+    "platform": ("base",),
+    "store": ("base", "rules", "platform"),
+    "cli": ("base", "rules", "platform", "store"),
+    "gui": ("base", "rules", "platform", "store"),
+    "main.cpp": ("base", "rules", "platform", "store", "gui"),
+}
+
 
 def target_of(file, bracket, name, src):
     """The include's path below src/ when it names a file of ours, else None.
@@ -36,21 +49,28 @@ def target_of(file, bracket, name, src):
     beside = posixpath.normpath(posixpath.join(here, name))
     if (src / beside).is_file() or name.startswith("."):
         return beside
+    if "/" not in name:
+        return None  # generated into the build folder (version.h)
     return posixpath.normpath(name)
 
 
 def crossings(file, text, src):
     """Each (include, reason) of `file` (a path below src/) that crosses a boundary."""
     layer = file.split("/", 1)[0]
+    allowed = LOWER.get(layer)
+    if allowed is None:
+        return [(file, "a folder of src/ that is no layer")]
     found = []
     for bracket, name in INCLUDE.findall(text):
+        if bracket == "<" and layer != "gui" and QT_HEADER.match(name):
+            found.append((name, "Qt outside src/gui"))
         target = target_of(file, bracket, name, src)
-        if layer in ("rules", "platform", "cli"):
-            if bracket == "<" and QT_HEADER.match(name):
-                found.append((name, "Qt outside src/gui"))
-            if target is not None and target.startswith("gui/"):
-                found.append((name, "src/gui from below it"))
-        if layer in ("rules", "gui") and target is not None and target.startswith(SYSTEM_FOLDERS):
+        if target is None:
+            continue
+        to = target.split("/", 1)[0]
+        if to != layer and to not in allowed:
+            found.append((name, f"src/{to} from src/{layer}"))
+        elif layer != "platform" and target.startswith(SYSTEM_FOLDERS):
             found.append((name, "a system's own platform folder from src/" + layer))
     return found
 
@@ -71,27 +91,43 @@ def check_tree(src):
 
 # (including file, include line, whether it crosses a boundary)
 CASES = [
+    ("base/errors.cpp", '#include "base/errors.h"', False),
+    ("base/errors.cpp", '#include "rules/units.h"', True),
+    ("base/sha256.cpp", "#include <QCryptographicHash>", True),
     ("rules/units.cpp", '#include "rules/units.h"', False),
-    ("rules/units.cpp", '#include "platform/file_access.h"', False),
-    ("rules/units.cpp", '#include "platform/posix/host_path.h"', True),
-    ("rules/units.cpp", '#include "platform/windows/win32_text.h"', True),
-    ("rules/units.cpp", '#include "../platform/posix/host_path.h"', True),
-    ("rules/units.cpp", '  #  include "platform/posix/host_path.h"', True),
+    ("rules/units.cpp", '#include "base/errors.h"', False),
+    ("rules/units.cpp", '#include "platform/file_access.h"', True),
+    ("rules/units.cpp", '#include "store/rule_data_set.h"', True),
+    ("rules/units.cpp", '#include "../store/rule_data_set.h"', True),
+    ("rules/units.cpp", '  #  include "store/rule_data_set.h"', True),
     ("rules/units.cpp", "#include <QString>", True),
     ("rules/units.cpp", "#include <string>", False),
-    ("platform/backup.cpp", "#include <QtCore/QFile>", True),
-    ("platform/backup.cpp", "#include <qglobal.h>", True),
-    ("platform/backup.cpp", '#include "gui/toolkit/look.h"', True),
+    ("platform/folder_lock.h", '#include "base/errors.h"', False),
+    ("platform/posix/wine_prefixes.cpp", '#include "store/rule_data_set.h"', True),
+    ("platform/posix/vdf.cpp", '#include "rules/catalogue.h"', True),
     ("platform/platform.cpp", '#include "platform/posix/host_path.h"', False),
     ("platform/posix/host_path.cpp", "#include <unicode/uchar.h>", False),
+    ("store/backup.cpp", '#include "platform/plain_files.h"', False),
+    ("store/backup.cpp", '#include "rules/catalogue.h"', False),
+    ("store/backup.cpp", '#include "platform/posix/descriptors.h"', True),
+    ("store/backup.cpp", "#include <QtCore/QFile>", True),
+    ("store/backup.cpp", "#include <qglobal.h>", True),
+    ("store/backup.cpp", '#include "gui/toolkit/look.h"', True),
+    ("store/backup.cpp", '#include "cli/source.h"', True),
     ("cli/commands.cpp", "#include <QCoreApplication>", True),
     ("cli/commands.cpp", '#include "gui/app/application.h"', True),
+    ("cli/commands.cpp", '#include "store/rule_data_set.h"', False),
     ("cli/commands.cpp", "#include <CLI/CLI.hpp>", False),
     ("gui/editors/record_editor.cpp", "#include <QWidget>", False),
     ("gui/editors/record_editor.cpp", '#include "platform/platform.h"', False),
+    ("gui/editors/record_editor.cpp", '#include "cli/source.h"', True),
     ("gui/app/application.cpp", '#include "platform/posix/wine_registry.h"', True),
     ("gui/app/application.cpp", '#include "../../platform/windows/win32_registry.h"', True),
     ("gui/app/application.cpp", '#include "platform/windows/win32_registry.h"', True),
+    ("main.cpp", '#include "gui/app/application.h"', False),
+    ("main.cpp", '#include "cli/commands.h"', True),
+    ("cli/commands.cpp", '#include "version.h"', False),
+    ("tools/x.cpp", '#include "base/errors.h"', True),
 ]
 
 

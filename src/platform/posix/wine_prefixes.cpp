@@ -23,7 +23,6 @@
 #include "platform/posix/record_cache.h"
 #include "platform/posix/vdf.h"
 #include "platform/posix/wine_registry.h"
-#include "store/rule_data_set.h"
 
 namespace kvn {
 
@@ -453,7 +452,7 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
   const fs::path home = userHome();
   RecordCache cache(
       xdgFolder("XDG_CACHE_HOME", home / ".cache") / "korvane-editor" / "prefix-records",
-      std::string(RuleDataSet::kInstallKey) + " " + std::string(RuleDataSet::kInstallValue));
+      std::string(kInstallKey) + " " + std::string(kInstallValue));
   // Before any registry is looked at: an answer is kept only for a registry older than that.
   const std::int64_t start = nowNs();
   // Looks at each in turn and stops at the first prefix with the record, unless all are to be
@@ -489,9 +488,9 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
       const std::optional<FileStamp>& stamp = stamps[i];
       if (stamp) ++search.registriesRead;
       try {
-        if (!stamp || mayHoldKey(path, RuleDataSet::kInstallKey)) {
+        if (!stamp || mayHoldKey(path, kInstallKey)) {
           finding.record =
-              WineRegistry(path).machineValue(RuleDataSet::kInstallKey, RuleDataSet::kInstallValue);
+              WineRegistry(path).machineValue(kInstallKey, kInstallValue);
         }
         if (stamp && stamp->settledAt(start)) {
           cache.remember(path, *stamp, finding.record.has_value());

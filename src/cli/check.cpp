@@ -5,6 +5,7 @@
 #include <array>
 
 #include "cli/field_access.h"
+#include "cli/text_table.h"
 
 namespace kvn::cli {
 
@@ -62,21 +63,9 @@ std::vector<Finding> check(Source& source) {
 }
 
 std::string findingsTable(const std::vector<Finding>& findings) {
-  using Row = std::array<std::string, 4>;
-  std::vector<Row> rows{{"FILE", "ENTRY", "FIELD", "FINDING"}};
+  std::vector<TextRow> rows{{"FILE", "ENTRY", "FIELD", "FINDING"}};
   for (const auto& f : findings) rows.push_back({f.file, f.entry, f.field, f.problem});
-  std::array<std::size_t, 3> width{};
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], row[c].size());
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < width.size(); ++c) {
-      out += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
-    }
-    out += row[3] + "\n";
-  }
-  return out;
+  return alignedTable(rows);
 }
 
 }  // namespace kvn::cli

@@ -15,6 +15,7 @@
 #include "cli/check.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
+#include "cli/field_list.h"
 #include "cli/records.h"
 #include "cli/source.h"
 #include "cli/subcommand.h"
@@ -194,8 +195,8 @@ Records assignments(const std::string& unitKey, const std::string& entry,
     if (eq == std::string::npos) {
       throw InputError("expected FIELD=VALUE, not '" + assignment + "'");
     }
-    const int f = fieldOf(unit, record.item, assignment.substr(0, eq));
-    record.fields.emplace_back(f, parseValue(unit, record.item, f, assignment.substr(eq + 1)));
+    takeField(unit, record.item, std::string_view(assignment).substr(0, eq),
+              std::string_view(assignment).substr(eq + 1), record.fields);
   }
   return {UnitRecord{&unit, {record}}};
 }
@@ -283,10 +284,37 @@ Action declareSet(CLI::App& cmd) {
   auto args = std::make_shared<Args>();
   cmd.add_option("unit", args->unit, "the unit")->required()->check(CLI::IsMember(unitKeys()));
   cmd.add_option("entry", args->entry, "list number (7, 007, 101) or display name")->required();
-  cmd.add_option("assignments", args->assignments, "FIELD=VALUE, flags true or false")->required();
+  cmd.add_option("assignments", args->assignments,
+                 "FIELD=VALUE, flags true or false; a field is named as `fields` lists it, "
+                 "in any letter case, or by its caption")
+      ->required();
   return [args](const GlobalOptions& g, Streams s) {
     Source source(originOf(g));
     return change(source, assignments(args->unit, args->entry, args->assignments), s.out, s.err);
+  };
+}
+
+Action declareFields(CLI::App& cmd) {
+  struct Args {
+    std::string unit;
+    std::string format = "text";
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("unit", args->unit, "the unit (default: all)")->check(CLI::IsMember(unitKeys()));
+  // The manual page and the README are made from the same list.
+  cmd.add_option("--format", args->format, "text (default), man or markdown")
+      ->check(CLI::IsMember({"text", "man", "markdown"}));
+  return [args](const GlobalOptions&, Streams s) {
+    std::vector<const Unit*> units;
+    for (const UnitId id : unitIds(args->unit.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{args->unit})) {
+      units.push_back(&unitOf(id));
+    }
+    const FieldListFormat format = args->format == "man"        ? FieldListFormat::Roff
+                                   : args->format == "markdown" ? FieldListFormat::Markdown
+                                                                : FieldListFormat::Text;
+    s.out << listFields(units, format);
+    return kDone;
   };
 }
 
@@ -343,6 +371,10 @@ const Subcommand kCommands[] = {
      "all of it is allowed.",
      declareImport},
     {"set", "Change fields of one entry, as the editor would.", declareSet},
+    {"fields",
+     "List every field of a unit: the caption its window shows, the range of its spinner, its "
+     "words and which kinds of entry may change it.",
+     declareFields},
     {"diff",
      "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
      "differ.",

@@ -47,7 +47,8 @@ void checkEntry(const RuleDataSet& data, const Unit& unit, int item,
 
 std::vector<Finding> check(Source& source) {
   std::vector<Finding> findings;
-  const auto problems = source.readEach();
+  auto problems = source.readEach();
+  for (auto& p : source.unwritable()) problems.push_back(std::move(p));
   for (const auto& p : problems) {
     findings.push_back({std::string(specOf(p.file).name), {}, {}, p.problem});
   }

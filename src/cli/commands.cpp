@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "cli/records.h"
 #include "cli/source.h"
 #include "cli/subcommand.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/prefix_search.h"
 #include "version.h"
@@ -34,17 +36,13 @@ std::optional<fs::path> givenPrefix(const GlobalOptions& o) {
   return o.prefix;
 }
 
-Origin originOf(const GlobalOptions& o) {
-  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
-  return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
-}
+// An export holds some hundred kilobytes; far more is no export.
+constexpr std::size_t kMaxExportBytes = std::size_t{64} << 20;
 
 std::string readText(const std::string& file, std::istream& in) {
   if (file == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::ifstream stream(pathFromUtf8(file), std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (!stream.is_open() || stream.bad()) throw InputError("cannot read " + file);
-  return text;
+  const auto bytes = readRegularFile(pathFromUtf8(file), kMaxExportBytes);
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<UnitId> unitIds(const std::vector<std::string>& keys) {
@@ -98,6 +96,11 @@ std::string utcText(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+// A message said in full on the error stream: the command ends with this status.
+struct Reported {
+  int status;
+};
+
 // Why a search found no record: the prefixes that could not be read, and where it looked.
 int noRecord(const PrefixSearch& search, std::ostream& err) {
   for (const PrefixFinding& finding : search.findings) {
@@ -111,21 +114,35 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
         << " of Steam, Lutris, Bottles and Heroic";
   }
   err << ": " << missingRecordText(kInstallKey, kInstallValue) << "\n";
-  if (search.places.empty()) return kNegative;
-  err << "korvane-rules: looked for the launchers' prefixes in:\n";
-  for (const LauncherPlace& place : search.places) {
-    err << "  " << place.launcher << " " << place.path.string() << ": ";
-    if (!place.found) {
-      err << "not found\n";
-    } else {
-      err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+  if (!search.places.empty()) {
+    err << "korvane-rules: looked for the launchers' prefixes in:\n";
+    for (const LauncherPlace& place : search.places) {
+      err << "  " << place.launcher << " " << place.path.string() << ": ";
+      if (!place.found) {
+        err << "not found\n";
+      } else {
+        err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+      }
     }
+    const std::size_t looked = search.findings.size();
+    err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
+        << search.registriesRead << " registries read, " << search.registriesKnown
+        << " known unchanged since an earlier search\n";
   }
-  const std::size_t looked = search.findings.size();
-  err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
-      << search.registriesRead << " registries read, " << search.registriesKnown
-      << " known unchanged since an earlier search\n";
+  err << "korvane-rules: " << nextStepWithoutRecord() << "\n";
   return kNegative;
+}
+
+// The rule files' folder named directly, or the prefix that holds the record. Without either,
+// says where the search looked and what to do, and ends the command.
+Origin originOf(const GlobalOptions& o, std::ostream& err) {
+  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
+  const PrefixSearch search = findGamePrefix(givenPrefix(o), SearchDepth::UntilFound);
+  if (!search.findings.empty() && !search.taken) {
+    noRecord(search, err);
+    throw Reported{kFailed};
+  }
+  return {Origin::Kind::Prefix, search.prefix};
 }
 
 // Every prefix that holds the record or whose system.reg cannot be read, when each was used
@@ -228,7 +245,7 @@ Action declareLocate(CLI::App& cmd) {
   return [all](const GlobalOptions& g, Streams s) {
     if (!g.data.empty()) {
       if (*all) throw InputError("locate --all looks for prefixes; --data names none");
-      Source source(originOf(g));
+      Source source(originOf(g, s.err));
       return locate(source, s.out, s.err);
     }
     const PrefixSearch search =
@@ -243,7 +260,7 @@ Action declareLocate(CLI::App& cmd) {
 
 Action declareCheck(CLI::App&) {
   return [](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err));
     return check(source, s.out);
   };
 }
@@ -259,7 +276,7 @@ Action declareExport(CLI::App& cmd) {
   cmd.add_option("units", args->units, "units to export (default: all)")
       ->check(CLI::IsMember(unitKeys()));
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err));
     const Records records = snapshot(source.load(), unitIds(args->units));
     s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
     return kDone;
@@ -270,7 +287,7 @@ Action declareImport(CLI::App& cmd) {
   auto file = std::make_shared<std::string>();
   cmd.add_option("file", *file, "the export; - reads standard input")->required();
   return [file](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
     return change(source, fromJson(readText(*file, s.in)), s.out, s.err);
   };
 }
@@ -289,7 +306,7 @@ Action declareSet(CLI::App& cmd) {
                  "in any letter case, or by its caption")
       ->required();
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
     return change(source, assignments(args->unit, args->entry, args->assignments), s.out, s.err);
   };
 }
@@ -340,7 +357,7 @@ Action declareRestore(CLI::App& cmd) {
   auto id = std::make_shared<std::string>();
   CLI::Option* given = cmd.add_option("id", *id, "the backup's number (default: the original)");
   return [id, given](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
     // Like import, from its read to its write.
     source.lockFolder(s.err);
     restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(*id),
@@ -401,6 +418,33 @@ void declare(CLI::App& parent, std::span<const Subcommand> rows, std::vector<Dec
   }
 }
 
+// A parse error with what to do next: a command missing or unknown at some level names the
+// commands there are.
+std::string parseProblem(CLI::App& app, const CLI::ParseError& e) {
+  CLI::App* level = &app;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (CLI::App* sub : level->get_subcommands([](const CLI::App*) { return true; })) {
+      if (sub->parsed()) level = sub, deeper = true;
+    }
+  }
+  const auto subs = level->get_subcommands([](const CLI::App*) { return true; });
+  const bool commandMissing =
+      dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
+      std::none_of(subs.begin(), subs.end(), [](const CLI::App* s) { return s->parsed(); });
+  const std::string command =
+      level == &app ? "korvane-rules" : "korvane-rules " + level->get_name();
+  const std::string help = " (see " + command + " --help)";
+  if (!commandMissing) return e.what() + help;
+  std::string names;
+  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
+  // The word that named no command is left over, at its level or, passed up, at the top.
+  auto rest = level->remaining();
+  if (rest.empty()) rest = app.remaining();
+  if (rest.empty()) return command + " needs a command: " + names + help;
+  return "unknown command '" + rest.front() + "'; " + command + " takes " + names + help;
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -431,7 +475,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
       return app.exit(e, out, err);
-    err << "korvane-rules: " << e.what() << " (see --help)\n";
+    err << "korvane-rules: " << parseProblem(app, e) << "\n";
     return kFailed;
   }
 
@@ -440,6 +484,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       if (command.app->parsed()) return command.action(o, {in, out, err});
     }
     return kFailed;  // require_subcommand lets no parse through without one
+  } catch (const Reported& reported) {
+    return reported.status;
   } catch (const std::exception& e) {
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;

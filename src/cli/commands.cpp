@@ -185,7 +185,8 @@ int check(Source& source, std::ostream& out) {
 }
 
 // Applies the records and writes the files when an entry changed; shows what changed.
-int change(Source& source, const Records& records, std::ostream& out, std::ostream& err) {
+int change(Source& source, const Records& records, const std::string& command, std::ostream& out,
+           std::ostream& err) {
   source.lockFolder(err);
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
@@ -197,9 +198,11 @@ int change(Source& source, const Records& records, std::ostream& out, std::ostre
   }
   // Shown once written: a save that is refused must not have told of changes as if made.
   const auto lines = differences(before, snapshot(data, ids));
+  const std::string count = std::to_string(changed) + (changed == 1 ? " entry" : " entries");
+  source.describeSave("korvane-rules " + command + ": " + count + " changed");
   source.save();
   for (const auto& line : lines) out << line << "\n";
-  out << changed << (changed == 1 ? " entry" : " entries") << " changed; rule files written\n";
+  out << count << " changed; rule files written\n";
   return kDone;
 }
 
@@ -288,7 +291,7 @@ Action declareImport(CLI::App& cmd) {
   cmd.add_option("file", *file, "the export; - reads standard input")->required();
   return [file](const GlobalOptions& g, Streams s) {
     Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
-    return change(source, fromJson(readText(*file, s.in)), s.out, s.err);
+    return change(source, fromJson(readText(*file, s.in)), "import", s.out, s.err);
   };
 }
 
@@ -307,7 +310,8 @@ Action declareSet(CLI::App& cmd) {
       ->required();
   return [args](const GlobalOptions& g, Streams s) {
     Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
-    return change(source, assignments(args->unit, args->entry, args->assignments), s.out, s.err);
+    return change(source, assignments(args->unit, args->entry, args->assignments), "set", s.out,
+                  s.err);
   };
 }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/field_access.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "store/backup.h"
 
@@ -161,8 +162,13 @@ RuleDataSet& Source::load() {
   const auto problems = readEach();
   if (!problems.empty()) {
     const auto& first = problems.front();
+    const std::string restore =
+        first.problem == "missing"
+            ? "; korvane-rules backup restore puts it back from a backup that a save kept (see "
+              "korvane-rules backup list)"
+            : "";
     throw InputError(hostFolder().string() + ": " + std::string(specOf(first.file).name) + " " +
-                     first.problem);
+                     first.problem + restore);
   }
   return *data_;
 }
@@ -204,6 +210,15 @@ std::vector<FileProblem> Source::unwritable() const {
     }
   }
   return problems;
+}
+
+void Source::createMissing(RuleFileId file, std::span<const std::uint8_t> bytes) {
+  const fs::path host = pathFromUtf8(files_->hostPath(data_->file(file).path()));
+  try {
+    writeNewFileDurably(host, bytes);
+  } catch (const fs::filesystem_error& e) {
+    throw Error("cannot put back " + host.string() + ": " + e.code().message());
+  }
 }
 
 void Source::lockFolder(std::ostream& notices) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,13 @@ class Source {
   const RuleDataSet& data() const { return *data_; }
   // Reads the files one by one, so that every file that cannot be read is found.
   std::vector<FileProblem> readEach();
+  // The backups that saves keep.
+  const Backups* backups() const { return data_->backups(); }
+  // What the backup that the next save keeps says took it.
+  void describeSave(std::string takenBy) { data_->backups()->setTakenBy(std::move(takenBy)); }
+  // Creates the missing rule file `file` holding `bytes`, where a load looks for it. Throws Error
+  // naming it when it cannot, and never replaces a file that is there.
+  void createMissing(RuleFileId file, std::span<const std::uint8_t> bytes);
   // The files that loaded but that a save could not open for writing, each with the system's
   // reason.
   std::vector<FileProblem> unwritable() const;

@@ -15,7 +15,7 @@ namespace kvn::test {
 std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
   std::uint32_t words[64];
   const auto& f = app.data().file(id);
-  f.readEntry(entry, std::span(words, f.desc().wordsPerEntry));
+  f.readEntry(entry, std::span(words, f.spec().wordsPerEntry));
   return words[word];
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 
+#include "base/enum_table.h"
 #include "base/errors.h"
 
 namespace kvn {
@@ -128,8 +130,8 @@ std::vector<std::string_view> characterReadOnly(std::initializer_list<std::strin
   return fields;
 }
 
-const std::array<Unit, 6>& units() {
-  static const std::array<Unit, 6> all{{
+const std::array<Unit, kUnitCount>& units() {
+  static const std::array<Unit, kUnitCount> all{{
       {.id = UnitId::CapShips,
        .key = "capships",
        .parts = {{.file = RuleFileId::CapShips, .layout = kCapShipLayout, .kind = "capital ship"}},
@@ -200,6 +202,7 @@ bool contains(const Range& range, const T& value) {
 
 constexpr std::array kUnitIds{UnitId::CapShips, UnitId::Fighters,   UnitId::Troops,
                               UnitId::SpecOps,  UnitId::Characters, UnitId::Structures};
+static_assert(linedUpWithEnum(kUnitIds, std::identity{}, kUnitCount));
 
 }  // namespace
 

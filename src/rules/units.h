@@ -2,6 +2,7 @@
 #pragma once
 // The six kinds of unit the editor offers, each a list of items over one to three rule files.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,8 @@
 namespace kvn {
 
 enum class UnitId { CapShips, Fighters, Troops, SpecOps, Characters, Structures };
+inline constexpr std::size_t kUnitCount = 6;
+static_assert(static_cast<std::size_t>(UnitId::Structures) + 1 == kUnitCount);
 
 // How a kind of entry lets the user treat one of its view fields.
 enum class Access : std::uint8_t {

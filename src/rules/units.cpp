@@ -232,9 +232,7 @@ int Unit::listNumber(int item) const {
 
 std::string Unit::listText(int item) const {
   if (item < 1 || item > static_cast<int>(names.size())) throw RangeError();
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d: ", listNumber(item));
-  return number + std::string(names[item - 1]);
+  return listNumberText(listNumber(item)) + ": " + std::string(names[item - 1]);
 }
 
 int Unit::workingWords() const {
@@ -271,6 +269,12 @@ bool Unit::sealed(int item) const {
 bool Unit::zeroGuarded(int field) const {
   const auto name = fields()[field].name;
   return name == "Cost" || name == "Maintenance";
+}
+
+std::string listNumberText(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%03d", number);
+  return text;
 }
 
 const Unit& unitOf(UnitId id) {

@@ -78,6 +78,9 @@ struct Unit {
   bool zeroGuarded(int field) const;
 };
 
+// A list number as the lists and messages write it, three digits at least: "007".
+std::string listNumberText(int number);
+
 const Unit& unitOf(UnitId id);
 std::span<const UnitId> allUnits();
 

@@ -88,7 +88,6 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     registry_ = std::move(system.registry);
     files_ = std::move(system.files);
   } else {
-    // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
     files_ = folderFileAccess(origin_.path);
   }

@@ -111,6 +111,13 @@ ui::RecordEditor& GuiTest::openEditor(UnitId unit) {
   return *editor;
 }
 
+void GuiTest::forEachEditor(const std::function<void(ui::RecordEditor& window)>& check) {
+  for (auto unit : allUnits()) {
+    SCOPED_TRACE(app().editor(unit)->objectName().toStdString());
+    check(openEditor(unit));
+  }
+}
+
 void GuiTest::settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }

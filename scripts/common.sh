@@ -33,3 +33,29 @@ phase() {
   kvn_phase=$1
   kvn_phase_start=$SECONDS
 }
+
+# configure DIR [OPTION...]: `cmake -S . -B DIR` with the options, from the repository's top. A
+# folder configured earlier keeps its generator and toolchain: naming another generator would make
+# cmake fail, naming the toolchain again only makes it warn. So only a new folder is given Ninja
+# and the toolchain options (CMAKE_TOOLCHAIN_FILE, QT_CHAINLOAD_TOOLCHAIN_FILE).
+configure() {
+  local dir=$1
+  shift
+  local options=() option
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    for option in "$@"; do
+      case $option in
+        -DCMAKE_TOOLCHAIN_FILE=* | -DQT_CHAINLOAD_TOOLCHAIN_FILE=*) ;;
+        *) options+=("$option") ;;
+      esac
+    done
+  else
+    options=(-G Ninja "$@")
+  fi
+  cmake -S . -B "$dir" "${options[@]}"
+}
+
+# project_version DIR: the program's version, as the build folder DIR was configured with it.
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}

@@ -22,17 +22,15 @@ phase Qt
 qt=$(bash scripts/qt-mingw.sh | tail -n 1)
 phase "Windows editor"
 
-first=()
 # Qt's toolchain file finds that Qt and the host's moc, rcc and uic, and then loads ours for the
 # compilers. A folder configured earlier keeps both, so one made with another Qt is made afresh.
 if [ -f "$dir/CMakeCache.txt" ] &&
   ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" "$dir/CMakeCache.txt"; then
   rm -rf "$dir"
 fi
-[ -f "$dir/CMakeCache.txt" ] || first=(-G Ninja
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake")
-cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests kvn-bench-menubar
 
 # copy_with_dlls FOLDER FILE...: puts the files into FOLDER (plugins with their folder, as

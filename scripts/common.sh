@@ -18,6 +18,15 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
+# The Debian packages that the Windows builds and their tests under Wine need (scripts/windows.sh,
+# scripts/windows-editor.sh), for scripts/deps.sh.
+# shellcheck disable=SC2034  # used by the scripts that source this
+windows_packages=(
+  cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
+  libcli11-dev nlohmann-json3-dev wine wine64 fonts-wine zip unzip python3 xvfb xauth x11-utils
+  x11-apps openbox xdotool imagemagick
+)
+
 # `phase NAME` ends the phase that runs (printing its time) and starts NAME; `phase_end` ends the
 # last one. Under .ci/run the times also go to the file $KVN_PHASES for its summary.
 phase_end() {

@@ -10,9 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-bash scripts/deps.sh cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev \
-  nlohmann-json3-dev wine wine64 fonts-wine xvfb xauth x11-utils x11-apps openbox xdotool \
-  imagemagick python3
+bash scripts/deps.sh "${windows_packages[@]}"
 
 out=build-windows
 dir=$out/editor

@@ -12,9 +12,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 phase "Windows CLI"
-bash scripts/deps.sh cmake ninja-build ccache g++ libgtest-dev libgmock-dev libcli11-dev \
-  nlohmann-json3-dev g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip python3 xvfb \
-  xauth x11-utils openbox xdotool
+bash scripts/deps.sh "${windows_packages[@]}"
 
 out=build-windows
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF)

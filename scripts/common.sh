@@ -23,8 +23,8 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # shellcheck disable=SC2034  # used by the scripts that source this
 windows_packages=(
   cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev wine wine64 fonts-wine zip unzip python3 xvfb xauth x11-utils
-  x11-apps openbox xdotool imagemagick
+  libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev wine wine64 fonts-wine zip unzip
+  python3 xvfb xauth x11-utils x11-apps openbox xdotool imagemagick
 )
 
 # `phase NAME` ends the phase that runs (printing its time) and starts NAME; `phase_end` ends the

@@ -348,9 +348,7 @@ Action declareFields(CLI::App& cmd) {
         }
       } else if (args->list == "entries") {
         for (int item = 1; item <= unit->itemCount(); ++item) {
-          char number[16];
-          std::snprintf(number, sizeof number, "%03d\n", unit->listNumber(item));
-          s.out << number;
+          s.out << listNumberText(unit->listNumber(item)) << "\n";
         }
       }
     }

@@ -105,7 +105,9 @@ void listBackups(const Backups& backups, std::ostream& out) {
           << ", backups in " << printableText(group.string()) << ":\n";
     }
     out << "  " << std::string(idWidth - b.id.size(), ' ') << b.id << "  " << printableText(b.time)
-        << (b.original ? "  original" : b.takenBy.empty() ? "" : "          ");
+        << (b.original          ? "  original"
+            : b.takenBy.empty() ? ""
+                                : "          ");
     if (!b.takenBy.empty()) out << "  before " << printableText(b.takenBy);
     if (!b.problem.empty()) out << "  damaged: " << printableText(b.problem);
     out << "\n";

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "gui/editors/record_editor.h"
+#include "gui/toolkit/look.h"
 #include "gui/toolkit/number_edit.h"
 #include "gui/toolkit/up_down.h"
 #include "gui_fixture.h"
@@ -185,6 +186,27 @@ TEST_F(LayoutTest, TheWidestNumberOfAFieldShowsFromItsFirstDigit) {
           << describe(edit).toStdString() << " hides the start of " << value.toStdString();
     }
     EXPECT_GT(shown, 0) << "no edit shows " << value.toStdString();
+  }
+}
+
+// The captions fit as laid out only in the faces the layout was made for, at its size: 11 pixels
+// of character height, which a face's ascent and descent exceed by its leading (13 rows in all for
+// MS Sans Serif, 12 for Liberation Sans). A system without the first face gives one of the others,
+// never whatever it would draw instead, nor one asked for by a smaller height.
+TEST_F(LayoutTest, TheWindowsAreDrawnInTheirOwnFaceAtItsSize) {
+  startApplication();
+  for (auto unit : allUnits()) {
+    auto* w = app().editor(unit);
+    if (!w) continue;
+    SCOPED_TRACE(w->objectName().toStdString());
+    openEditor(unit);
+    for (const auto* label : w->findChildren<QLabel*>()) {
+      const QString face = label->fontInfo().family();
+      EXPECT_TRUE(ui::lookFaces().contains(face))
+          << describe(label).toStdString() << " is drawn in " << face.toStdString();
+      EXPECT_GE(label->fontMetrics().height(), 12)
+          << describe(label).toStdString() << " in " << face.toStdString();
+    }
   }
 }
 

@@ -71,11 +71,10 @@ QStringList lookFaces() {
   // The face the fixed pixel layout was made for, which every Windows has: its bitmap face of
   // 8 points, 11 pixels high. A Wine prefix made by wineboot alone on Debian lacks it, as it lacks
   // all of Wine's own fonts, and Wine would draw in a small serif face: there the next faces stand
-  // in at the same pixel size. Windows' TrueType successor of it, Wine's Tahoma where Wine's fonts
-  // are installed, then the host's own faces that Wine offers through fontconfig, the narrow one
-  // the Linux build uses first.
-  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-          QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+  // in at the same pixel size. Wine's Tahoma where Wine's fonts are installed, then the host's
+  // faces that Wine offers through fontconfig, the one the Linux build uses first.
+  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"),
+          QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
 #else
   // Linux lacks that font: a narrow sans serif at 11 pixels keeps the captions within the layout.
   return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};

@@ -189,6 +189,31 @@ TEST_F(LayoutTest, TheWidestNumberOfAFieldShowsFromItsFirstDigit) {
   }
 }
 
+// An edit that takes any number of typed characters, left for the next control after the user
+// typed a number wider than it: the commit shows the number from its first digit.
+TEST_F(LayoutTest, ATypedNumberWiderThanItsEditShowsFromItsFirstDigitOnceLeft) {
+  const struct {
+    UnitId unit;
+    const char* edit;
+  } cases[] = {{UnitId::SpecOps, "EspModEdit"}, {UnitId::Characters, "CombModEdit"}};
+  startApplication();
+  for (const auto& c : cases) {
+    auto& w = openEditor(c.unit);
+    SCOPED_TRACE(c.edit);
+    auto* edit = find<ui::NumberEdit>(&w, c.edit);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+    const QString value =
+        widestNumber(edit->fontMetrics(), 0, std::numeric_limits<std::uint32_t>::max());
+    typeInto(&w, c.edit, value);
+    pressTab(&w);
+    ASSERT_FALSE(edit->hasFocus());
+    ASSERT_EQ(edit->text(), value);
+    EXPECT_TRUE(showsFirstDigit(edit))
+        << describe(edit).toStdString() << " hides the start of " << value.toStdString();
+  }
+}
+
 // The captions fit as laid out only in the faces the layout was made for, at its size: 11 pixels
 // of character height, which a face's ascent and descent exceed by its leading (13 rows in all for
 // MS Sans Serif, 12 for Liberation Sans). A system without the first face gives one of the others,

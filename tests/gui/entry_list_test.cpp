@@ -41,8 +41,8 @@ TEST_P(EntryListTest, APressBelowTheLastItemKeepsTheEntryAndItsHighlight) {
   const QString status = w->statusText(1);
   const auto images = [this] {
     std::vector<std::vector<std::uint8_t>> all;
-    for (const auto& desc : kCatalogue) {
-      const auto image = app().data().file(desc.id).image();
+    for (const auto& spec : kCatalogue) {
+      const auto image = app().data().file(spec.id).image();
       all.emplace_back(image.begin(), image.end());
     }
     return all;
@@ -108,9 +108,7 @@ class SelectionTest : public GuiTest, public testing::WithParamInterface<FocusCa
 
 TEST_P(SelectionTest, TheSelectedRowKeepsTheHighlightWithoutTheFocus) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto& w = openEditor(unit);
-    SCOPED_TRACE(w.objectName().toStdString());
+  forEachEditor([&](ui::RecordEditor& w) {
     auto* list = w.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
     clickItem(&w, list->objectName().toUtf8().constData(), 3);
@@ -129,7 +127,7 @@ TEST_P(SelectionTest, TheSelectedRowKeepsTheHighlightWithoutTheFocus) {
     };
     EXPECT_EQ(background(2).name().toStdString(), highlight.name().toStdString());
     EXPECT_NE(background(1).name().toStdString(), highlight.name().toStdString());
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

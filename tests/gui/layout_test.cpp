@@ -137,12 +137,8 @@ class LayoutTest : public GuiTest {};
 
 TEST_F(LayoutTest, EveryNumberInRangeShowsWhole) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    const auto spinners = w->findChildren<ui::UpDown*>();
+  forEachEditor([&](ui::RecordEditor& w) {
+    const auto spinners = w.findChildren<ui::UpDown*>();
     ASSERT_FALSE(spinners.isEmpty());
     for (const auto* spinner : spinners) {
       auto* edit = spinner->buddy();
@@ -152,7 +148,7 @@ TEST_F(LayoutTest, EveryNumberInRangeShowsWhole) {
       EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), textRoom(edit))
           << text.toStdString() << " is cut off in " << describe(edit).toStdString();
     }
-  }
+  });
 }
 
 // Every word of the files holds the widest number of the fields' range, which no edit is wide
@@ -170,23 +166,19 @@ TEST_F(LayoutTest, TheWidestNumberOfAFieldShowsFromItsFirstDigit) {
     writeDiskBytes(desc.id, bytes);
   }
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    auto* list = w->findChild<QListWidget*>();
+  forEachEditor([&](ui::RecordEditor& w) {
+    auto* list = w.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
-    clickItem(w, list->objectName().toUtf8().constData(), 1);
+    clickItem(&w, list->objectName().toUtf8().constData(), 1);
     int shown = 0;
-    for (auto* edit : w->findChildren<ui::NumberEdit*>()) {
+    for (auto* edit : w.findChildren<ui::NumberEdit*>()) {
       if (edit->text() != value) continue;
       ++shown;
       EXPECT_TRUE(showsFirstDigit(edit))
           << describe(edit).toStdString() << " hides the start of " << value.toStdString();
     }
     EXPECT_GT(shown, 0) << "no edit shows " << value.toStdString();
-  }
+  });
 }
 
 // An edit that takes any number of typed characters, left for the next control after the user
@@ -220,39 +212,31 @@ TEST_F(LayoutTest, ATypedNumberWiderThanItsEditShowsFromItsFirstDigitOnceLeft) {
 // never whatever it would draw instead, nor one asked for by a smaller height.
 TEST_F(LayoutTest, TheWindowsAreDrawnInTheirOwnFaceAtItsSize) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    for (const auto* label : w->findChildren<QLabel*>()) {
+  forEachEditor([&](ui::RecordEditor& w) {
+    for (const auto* label : w.findChildren<QLabel*>()) {
       const QString face = label->fontInfo().family();
       EXPECT_TRUE(ui::lookFaces().contains(face))
           << describe(label).toStdString() << " is drawn in " << face.toStdString();
       EXPECT_GE(label->fontMetrics().height(), 12)
           << describe(label).toStdString() << " in " << face.toStdString();
     }
-  }
+  });
 }
 
 TEST_F(LayoutTest, CaptionsFitAndNothingOverlaps) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    checkChildren(w);
-    for (const auto* g : w->findChildren<QGroupBox*>()) checkChildren(g);
+  forEachEditor([&](ui::RecordEditor& w) {
+    checkChildren(&w);
+    for (const auto* g : w.findChildren<QGroupBox*>()) checkChildren(g);
 
-    auto* list = w->findChild<QListWidget*>();
+    auto* list = w.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
     const int room = list->viewport()->width() - 4;
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()), room)
           << list->item(i)->text().toStdString() << " is cut off";
     }
-  }
+  });
 }
 
 }  // namespace

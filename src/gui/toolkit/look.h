@@ -5,7 +5,7 @@
 
 namespace kvn::ui {
 
-// Applies the program's look (style, font) to the application once.
+// Applies the program's look (style, selection colours, font) to the application once.
 void applyLook();
 
 // The faces the windows are drawn in, the first one found.

@@ -38,6 +38,7 @@ EditorTable makeTable() {
       .place = {230, 100},
       .picture = 8,
       .listName = "CapShipList",
+      .listSpoken = "Capital ships",
       .statusName = "CapShipStatus",
       .saveTop = 336,
       .groups = {kBasicsGroup, kOwnershipGroup,

@@ -74,8 +74,9 @@ constexpr ValueRow kHealth{.stem = "Health",
 void addValueRow(std::vector<ControlRow>& rows, const ValueRow& v) {
   auto value =
       labelled(v.stem, v.caption, v.group, at(96, v.y), range(v.min, 255), v.stem).wide(41);
-  auto modifier =
-      plain(v.modStem, v.group, at(152, v.y), width(41), range(0, 100), v.modStem).noLimit();
+  auto modifier = plain(v.modStem, v.group, at(152, v.y), width(41), range(0, 100), v.modStem)
+                      .noLimit()
+                      .spokenAs(std::string(v.caption) + " modifier");
   if (v.spinner) value.spinnerName(v.spinner);
   if (v.fixed) {
     value.inert();
@@ -94,6 +95,7 @@ EditorTable makeTable() {
       .place = {209, 109},
       .picture = 13,
       .listName = "CharsList",
+      .listSpoken = "Characters",
       .statusName = "CharStatus",
       .saveTop = 312,
       .groups = {kBasicsGroup, kOwnershipGroup,

@@ -15,6 +15,7 @@ EditorTable makeTable() {
       .place = {111, 144},
       .picture = 9,
       .listName = "FightersList",
+      .listSpoken = "Fighters",
       .statusName = "FighterStatus",
       .saveTop = 248,
       .groups = {kBasicsGroup, kOwnershipGroup,

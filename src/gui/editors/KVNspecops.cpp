@@ -27,6 +27,7 @@ EditorTable makeTable() {
       .place = {117, 162},
       .picture = 11,
       .listName = "SpecOpssList",
+      .listSpoken = "Special forces",
       .statusName = "SpecOpsStatus",
       .saveTop = 128,
       .groups = {kBasicsGroup, kOwnershipGroup,
@@ -53,7 +54,8 @@ EditorTable makeTable() {
   for (const auto& m : kMissions) {
     s.controls.push_back(
         plain(m.modifier, "Mission", at(152, m.top), width(41), range(0, 100), m.modifier)
-            .noLimit());
+            .noLimit()
+            .spokenAs(std::string(m.caption) + " modifier"));
   }
   return s;
 }

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/toolkit/on_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace kvn::ui {
+
+QPoint placeWithin(QRect available, QPoint wanted, QSize client, QMargins frame) {
+  const QSize outer = client.grownBy(frame);
+  const auto along = [](int wanted, int extent, int first, int room) {
+    if (extent >= room) return first;
+    return std::clamp(wanted, first, first + room - extent);
+  };
+  return {along(wanted.x(), outer.width(), available.left(), available.width()),
+          along(wanted.y(), outer.height(), available.top(), available.height())};
+}
+
+namespace {
+
+// A window not yet shown has no frame yet; the window manager gives it the frame it gives the
+// windows already shown.
+QMargins frameOf(const QWidget* w) {
+  if (w->windowHandle() && !w->windowHandle()->frameMargins().isNull())
+    return w->windowHandle()->frameMargins();
+  QMargins widest;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (!other->isVisible() || !other->windowHandle()) continue;
+    const QMargins m = other->windowHandle()->frameMargins();
+    widest = QMargins(std::max(widest.left(), m.left()), std::max(widest.top(), m.top()),
+                      std::max(widest.right(), m.right()), std::max(widest.bottom(), m.bottom()));
+  }
+  return widest;
+}
+
+class OnScreen : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    // Menus and tool tips Qt places on the screen itself.
+    if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) return false;
+    const QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
+    if (!screen) screen = w->screen();
+    if (!screen) return false;
+    const QPoint place = placeWithin(screen->availableGeometry(), w->pos(), w->size(), frameOf(w));
+    if (place != w->pos()) w->move(place);
+    return false;
+  }
+};
+
+}  // namespace
+
+void keepWindowsOnScreen() {
+  static auto* filter = [] {
+    auto* f = new OnScreen;
+    qApp->installEventFilter(f);
+    return f;
+  }();
+  (void)filter;
+}
+
+}  // namespace kvn::ui

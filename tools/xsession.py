@@ -83,12 +83,13 @@ def screen_file(log_dir):
     return os.path.join(log_dir, "screen", "Xvfb_screen0")
 
 
-def start_x(log_dir, window_manager=True, timeout=15.0, progress=False):
-    """Starts Xvfb (and openbox) and returns the environment that reaches them."""
+def start_x(log_dir, window_manager=True, timeout=15.0, progress=False, size="1024x768"):
+    """Starts Xvfb (and openbox) with a screen of `size` and returns the environment that reaches
+    them."""
     os.makedirs(os.path.dirname(screen_file(log_dir)), exist_ok=True)
     read_end, write_end = os.pipe()
     with open(os.path.join(log_dir, "xvfb.log"), "w") as log:
-        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-fbdir",
+        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-fbdir",
                os.path.dirname(screen_file(log_dir)), "-nolisten", "tcp"],
               pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)

@@ -15,7 +15,7 @@ EditorTable makeTable() {
       .place = {111, 144},
       .picture = 9,
       .listName = "FightersList",
-      .listSpoken = "Fighters",
+      .listSpoken = "Fighter craft",
       .statusName = "FighterStatus",
       .saveTop = 248,
       .groups = {kBasicsGroup, kOwnershipGroup,

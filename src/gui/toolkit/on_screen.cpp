@@ -7,17 +7,18 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 
 namespace kvn::ui {
 
 QPoint placeWithin(QRect available, QPoint wanted, QSize client, QMargins frame) {
   const QSize outer = client.grownBy(frame);
-  const auto along = [](int wanted, int extent, int first, int room) {
-    if (extent >= room) return first;
-    return std::clamp(wanted, first, first + room - extent);
-  };
-  return {along(wanted.x(), outer.width(), available.left(), available.width()),
-          along(wanted.y(), outer.height(), available.top(), available.height())};
+  if (outer.width() > available.width() || outer.height() > available.height())
+    return available.topLeft();
+  return {std::clamp(wanted.x(), available.left(),
+                     available.left() + available.width() - outer.width()),
+          std::clamp(wanted.y(), available.top(),
+                     available.top() + available.height() - outer.height())};
 }
 
 namespace {
@@ -47,8 +48,13 @@ class OnScreen : public QObject {
     const QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
     if (!screen) screen = w->screen();
     if (!screen) return false;
-    const QPoint place = placeWithin(screen->availableGeometry(), w->pos(), w->size(), frameOf(w));
-    if (place != w->pos()) w->move(place);
+    // The client's place is set, not the frame's: Qt takes a move() of a window that the window
+    // manager has not framed yet as the client's.
+    const QMargins frame = frameOf(w);
+    const QPoint wanted = w->frameGeometry().topLeft();
+    const QPoint place = placeWithin(screen->availableGeometry(), wanted, w->size(), frame);
+    if (place != wanted)
+      w->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), w->size()));
     return false;
   }
 };

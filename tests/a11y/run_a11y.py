@@ -27,6 +27,7 @@ from session import Display, Editor, Failure, find, press, walk, wait_until  # n
 from xsession import stop_all  # noqa: E402
 
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 # Edit menu item, window title, what the entry list is called.
 WINDOWS = [
@@ -59,7 +60,8 @@ SPIN_BUTTONS = [
     ("FacilityWindow", "Production", 0, 100, "manfacsd.dat", 13),
 ]
 
-# Tab from the list of entry 1, as the eye reads each window: its columns from the left, each
+# Tab from the list of entry 1 (in the character window a major character, whose costs, health and
+# start at the game's beginning are not the user's to change), as the eye reads each window: its columns from the left, each
 # from the top, a group's rows from the top, each from the left. Disabled controls are passed.
 TAB_ORDERS = {
     "Capital Ship Editor": [
@@ -70,6 +72,18 @@ TAB_ORDERS = {
         "Starboard T-Lasers", "Starboard Ion Guns", "Starboard Lasers", "Weapon Recharge",
         "Bombardment", "Shield Battery", "Shield Generators", "Hull Strength", "Damage Control",
         "Save", "Restore", "Close"],
+    "Fighters Editor": [
+        "Fighter craft", "Ship Cost", "Maintenance", "AI Value", "Rebel", "Imperial", "Sensors",
+        "Sub-Light", "Maneurability", "Hyperdrives", "Blasters", "Ion Guns", "Torpedoes",
+        "Heavy Bombs", "Planet Bombing", "Fighters", "Shield Batteries", "Save", "Restore",
+        "Close"],
+    "Troop Regiments Editor": [
+        "Troop regiments", "Unit Cost", "Maintenance", "AI Value", "Rebel", "Imperial", "Sensors",
+        "Attack Strength", "Defense Strength", "Bomb Defense", "Save", "Restore", "Close"],
+    # The first structure makes things: it has no combat values but its bomb defense.
+    "FacilityWindow": [
+        "Structures", "Facility Cost", "Maintenance", "Rebel", "Imperial", "Production",
+        "Bomb Defense", "Save", "Restore", "Close"],
     "Character Editor": [
         "Characters", "Admiral", "General", "Commander", "Force Strength", "Force Modifier",
         "Teach other Jedi", "Espionage", "Espionage modifier", "Combat", "Combat modifier",
@@ -157,12 +171,27 @@ def check_edit(editor, problems):
     w = editor.open("Capital Ships", "Capital Ship Editor")
     cost = find(w, "spin button", "Ship Cost")
     status = status_of(w)
+    heard = []
+    listener = lambda event: heard.append((event.source, event.source.name))  # noqa: E731
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
     cost.queryValue().currentValue = 120
     wait_until("the value to be set", lambda: cost.queryValue().currentValue == 120)
     press(cost, "Increase")
     wait_until("the value to be stepped", lambda: cost.queryValue().currentValue == 121)
     if not status.name.startswith("NOT Saved !"):
         problems.append(f'after an edit the status bar reads "{status.name}"')
+
+    def announced():
+        # The bus's events reach us through GLib's main loop.
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return any(source == status and name.startswith("NOT Saved !") for source, name in heard)
+    try:
+        wait_until("the status bar to announce its change", announced)
+    except Failure:
+        problems.append(f"the status bar's change was not announced; heard {heard}")
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
     before = editor.rule_file("capshpsd.dat")
     press(find(w, "push button", "Save"), "Press")
     wait_until("the entry to be stored", lambda: status.name.startswith("Saved"))

@@ -6,6 +6,7 @@ started them, however it ends."""
 import ctypes
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -18,6 +19,14 @@ _children = []
 
 class Failure(Exception):
     pass
+
+
+def missing_tools(*tools):
+    """Says on stderr which of the programs are not on PATH, and whether any is missing."""
+    missing = [t for t in tools if not shutil.which(t)]
+    for tool in missing:
+        print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
+    return bool(missing)
 
 
 def _die_with_parent():

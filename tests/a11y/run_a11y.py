@@ -24,7 +24,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from session import Display, Editor, Failure, find, press, walk, wait_until  # noqa: E402
-from xsession import stop_all  # noqa: E402
+from xsession import missing_tools, stop_all  # noqa: E402
 
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
@@ -60,9 +60,10 @@ SPIN_BUTTONS = [
     ("FacilityWindow", "Production", 0, 100, "manfacsd.dat", 13),
 ]
 
-# Tab from the list of entry 1 (in the character window a major character, whose costs, health and
-# start at the game's beginning are not the user's to change), as the eye reads each window: its columns from the left, each
-# from the top, a group's rows from the top, each from the left. Disabled controls are passed.
+# Tab from the list of entry 1, as the eye reads each window: its columns from the left, each from
+# the top, a group's rows from the top, each from the left. Disabled controls are passed (in the
+# character window entry 1 is a major character, whose costs, health and start are not the
+# user's to change).
 TAB_ORDERS = {
     "Capital Ship Editor": [
         "Capital ships", "Ship Cost", "Maintenance", "AI Value", "Rebel", "Imperial", "Sensors",
@@ -154,8 +155,7 @@ def check_tree(editor, problems):
                 enabled = n.getState().contains(pyatspi.STATE_ENABLED)
                 if enabled and not {"Increase", "Decrease"} <= names:
                     problems.append(f'"{title}": "{n.name}" cannot be stepped ({names})')
-        if find(w, "list", list_name) is None:
-            problems.append(f'"{title}" has no list "{list_name}"')
+        find(w, "list", list_name)  # a Failure when the list bears another name
     for title, name, low, high, file_name, index in SPIN_BUTTONS:
         w = editor.window(title)
         v = find(w, "spin button", name).queryValue()
@@ -196,8 +196,8 @@ def check_edit(editor, problems):
     press(find(w, "push button", "Save"), "Press")
     wait_until("the entry to be stored", lambda: status.name.startswith("Saved"))
     editor.menu("File", "Save")
-    after = wait_until("the file to be written",
-                       lambda: (lambda d: d if d != before else None)(editor.rule_file("capshpsd.dat")))
+    after = wait_until("the file to be written", lambda: (
+        lambda d: d if d != before else None)(editor.rule_file("capshpsd.dat")))
     expected = bytearray(before)
     struct.pack_into("<I", expected, 16 + 4 * 8, 121)
     if after != bytes(expected):
@@ -302,10 +302,8 @@ def main():
     ap.add_argument("--make-demo", required=True)
     ap.add_argument("--only", nargs="*", help="tree, edit, tab, enter, scales")
     args = ap.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "dbus-daemon"):
-        if not shutil.which(tool):
-            print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
-            return 1
+    if missing_tools("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "dbus-daemon"):
+        return 1
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     top = tempfile.mkdtemp(prefix="kvn-a11y-")
     failed = 0
@@ -343,8 +341,8 @@ def main():
         part("edit", with_editor(check_edit))
         part("tab", with_editor(check_tab))
         for theme in ("", "gtk3"):
-            part("enter", with_editor(check_enter, {"QT_QPA_PLATFORMTHEME": theme} if theme else None,
-                                      theme or "Qt's own theme"))
+            env = {"QT_QPA_PLATFORMTHEME": theme} if theme else None
+            part("enter", with_editor(check_enter, env, theme or "Qt's own theme"))
         part("scales", lambda problems: check_scales(args, top, base, problems))
     finally:
         stop_all()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/toolkit/enter_key.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "gui/toolkit/app_filter.h"
 #include "gui/toolkit/form.h"
 
 namespace kvn::ui {
@@ -31,12 +31,7 @@ class EnterToForm : public QObject {
 }  // namespace
 
 void sendEnterToForms() {
-  static auto* filter = [] {
-    auto* f = new EnterToForm;
-    qApp->installEventFilter(f);
-    return f;
-  }();
-  (void)filter;
+  filterApplicationWith<EnterToForm>();
 }
 
 }  // namespace kvn::ui

@@ -7,7 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
+
+#include "gui/toolkit/app_filter.h"
 
 namespace kvn::ui {
 
@@ -62,12 +63,7 @@ class OnScreen : public QObject {
 }  // namespace
 
 void keepWindowsOnScreen() {
-  static auto* filter = [] {
-    auto* f = new OnScreen;
-    qApp->installEventFilter(f);
-    return f;
-  }();
-  (void)filter;
+  filterApplicationWith<OnScreen>();
 }
 
 }  // namespace kvn::ui

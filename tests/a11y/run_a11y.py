@@ -150,6 +150,14 @@ def check_tree(editor, problems):
                 if not v.minimumValue < v.maximumValue or v.minimumIncrement != 1:
                     problems.append(f'"{title}": "{n.name}" runs {v.minimumValue} to '
                                     f'{v.maximumValue} by {v.minimumIncrement}')
+                try:
+                    shown = n.queryText().getText(0, -1)
+                except NotImplementedError:
+                    problems.append(f'"{title}": "{n.name}" shows no text')
+                    shown = None
+                if shown is not None and shown != "N/A" and shown != str(int(v.currentValue)):
+                    problems.append(f'"{title}": "{n.name}" shows "{shown}", its value is '
+                                    f'{v.currentValue}')
                 actions = n.queryAction()
                 names = {actions.getName(i) for i in range(actions.nActions)}
                 enabled = n.getState().contains(pyatspi.STATE_ENABLED)

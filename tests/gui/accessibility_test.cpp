@@ -70,6 +70,8 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndRoleOfItsOwn) {
       EXPECT_EQ(value->maximumValue().toInt(), spinner->maximum());
       EXPECT_EQ(value->minimumStepSize().toInt(), 1);
       const QString shown = find<QLineEdit>(&w, row.name.c_str())->text();
+      ASSERT_NE(field->textInterface(), nullptr);
+      EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()), shown);
       if (shown == "N/A") {
         EXPECT_FALSE(value->currentValue().isValid());
       } else {

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QMetaObject>
 
 #include "gui/toolkit/form.h"
@@ -36,12 +37,15 @@ UpDown* spinnerOf(const NumberEdit* edit) {
 // An edit and the spinner beside it are one spin button: the edit holds the focus and the text,
 // the spinner the range, and stepping it is the spin button's action. The spinner itself is left
 // out of the tree (Container).
-class NumberField : public QAccessibleWidget, public QAccessibleValueInterface {
+class NumberField : public QAccessibleWidget,
+                    public QAccessibleValueInterface,
+                    public QAccessibleTextInterface {
  public:
   explicit NumberField(NumberEdit* edit) : QAccessibleWidget(edit, QAccessible::SpinBox) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(t);
   }
 
@@ -95,6 +99,41 @@ class NumberField : public QAccessibleWidget, public QAccessibleValueInterface {
     if (action == increaseAction()) return {QStringLiteral("Up")};
     if (action == decreaseAction()) return {QStringLiteral("Down")};
     return QAccessibleWidget::keyBindingsForAction(action);
+  }
+
+  // The text as typed, so that a screen reader can echo and review it; Qt's line edit announces
+  // its changes itself.
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !edit()->hasSelectedText()) return;
+    *start = edit()->selectionStart();
+    *end = *start + edit()->selectionLength();
+  }
+  int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int) override { edit()->deselect(); }
+  void setSelection(int, int start, int end) override { edit()->setSelection(start, end - start); }
+  int cursorPosition() const override { return edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+  QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(edit()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QString shown = edit()->text();
+    const QFontMetrics metrics = edit()->fontMetrics();
+    const QRect inside = edit()->contentsRect();
+    const int left = inside.left() + metrics.horizontalAdvance(shown.left(offset));
+    const QRect glyph(left, inside.top(), metrics.horizontalAdvance(shown.mid(offset, 1)),
+                      inside.height());
+    return QRect(edit()->mapToGlobal(glyph.topLeft()), glyph.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int, int end) override { edit()->setCursorPosition(end); }
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
   }
 
  private:

@@ -12,9 +12,11 @@ namespace {
 // The armament grid: four arcs by three weapons, arc-major as the words lie in the file. Its
 // edits are 37 pixels wide, not 33, so that five digits (the spinner reaches 10000) show whole;
 // the columns stand closer together, the first one past the group's caption, to keep the grid
-// within its group.
+// within its group. Each column's caption stands centred over its edit and spinner, which keeps
+// "T-Lasers" clear of the group's caption "Armament" on the line above it.
 constexpr int kWeaponColumn[] = {61, 110, 159};
 constexpr int kWeaponEditWidth = 37;
+constexpr int kWeaponColumnWidth = kWeaponEditWidth + 12;  // with its spinner
 
 std::vector<ControlRow> weaponGrid() {
   constexpr const char* arcs[] = {"F", "A", "P", "S"};
@@ -60,9 +62,12 @@ EditorTable makeTable() {
                  group("Hangar", "Hangar and Cargo bays", at(152, 360), size(193, 73)),
                  group("Armament", "Armament", at(352, 24), size(209, 185)),
                  group("Defences", "Defences", at(352, 208), size(209, 121))},
-      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8)),
-                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8)),
-                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8)),
+      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8))
+                     .centredOver(kWeaponColumnWidth),
                  label("Fore", "Fore", "Armament", at(8, 24)),
                  label("Aft", "Aft", "Armament", at(8, 48)),
                  label("Port", "Port", "Armament", at(8, 72)),

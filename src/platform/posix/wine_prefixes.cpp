@@ -148,12 +148,10 @@ class Prefixes {
 
   // Each folder in `parent`.
   void addEachIn(const fs::path& parent, std::string_view foundBy) {
-    if (!place(foundBy, parent)) return;
     addEachBelow(parent, "", foundBy);
   }
 
-  void addSteam(const fs::path& steam) {
-    if (!place("Steam", steam)) return;
+  void addSteam(const fs::path& steam, std::string_view foundBy) {
     std::vector<fs::path> libraries{steam};
     for (const fs::path& steamapps : childrenIgnoringCase(steam, "steamapps")) {
       const fs::path list = childIgnoringCase(steamapps, "libraryfolders.vdf");
@@ -172,7 +170,7 @@ class Prefixes {
       if (!libraries_.insert(ec ? library : canonical).second) continue;
       for (const fs::path& steamapps : childrenIgnoringCase(library, "steamapps")) {
         for (const fs::path& compatdata : childrenIgnoringCase(steamapps, "compatdata")) {
-          addEachBelow(compatdata, "/pfx", "Steam");
+          addEachBelow(compatdata, "/pfx", foundBy);
         }
       }
     }
@@ -180,8 +178,7 @@ class Prefixes {
 
   // Lutris keeps a file per game; a game run by Wine names its prefix, or else at least its
   // program, which lies in the prefix's drive_c.
-  void addLutrisGames(const fs::path& lutris) {
-    if (!place("Lutris", lutris)) return;
+  void addLutrisGames(const fs::path& lutris, std::string_view foundBy) {
     for (const fs::path& file : filesIn(lutris / "games", ".yml")) {
       const auto text = read(file);
       if (!text) continue;
@@ -189,9 +186,9 @@ class Prefixes {
         const YAML::Node settings = YAML::Load(*text);
         const YAML::Node game = settings.IsMap() ? settings["game"] : YAML::Node();
         if (const auto prefix = pathIn(game, "prefix")) {
-          add(prefix->native(), "Lutris");
+          add(prefix->native(), foundBy);
         } else if (const auto exe = pathIn(game, "exe")) {
-          addPrefixAbove(*exe, "Lutris");
+          addPrefixAbove(*exe, foundBy);
         }
       } catch (const YAML::Exception& e) {
         skip(file, e.what());
@@ -201,8 +198,7 @@ class Prefixes {
 
   // Bottles keeps its bottles in one folder, the default or the one its data.yml names; a
   // bottle made elsewhere leaves a placeholder.yml there that names it.
-  void addBottles(const fs::path& bottles) {
-    if (!place("Bottles", bottles)) return;
+  void addBottles(const fs::path& bottles, std::string_view foundBy) {
     std::vector<fs::path> folders{bottles / "bottles"};
     const fs::path data = bottles / "data.yml";
     if (const auto text = read(data)) {
@@ -217,12 +213,12 @@ class Prefixes {
     for (const fs::path& folder : folders) {
       for (const std::string& name : folderNames(folder)) {
         const fs::path bottle = folder / name;
-        add(bottle.native(), "Bottles");
+        add(bottle.native(), foundBy);
         const fs::path placeholder = bottle / "placeholder.yml";
         const auto text = read(placeholder);
         if (!text) continue;
         try {
-          if (const auto path = pathIn(YAML::Load(*text), "Path")) add(path->native(), "Bottles");
+          if (const auto path = pathIn(YAML::Load(*text), "Path")) add(path->native(), foundBy);
         } catch (const YAML::Exception& e) {
           skip(placeholder, e.what());
         }
@@ -231,8 +227,7 @@ class Prefixes {
   }
 
   // Heroic keeps a file per game, an object under the game's name with its winePrefix.
-  void addHeroicGames(const fs::path& heroic) {
-    if (!place("Heroic", heroic)) return;
+  void addHeroicGames(const fs::path& heroic, std::string_view foundBy) {
     for (const fs::path& file : filesIn(heroic / "GamesConfig", ".json")) {
       const auto text = read(file);
       if (!text) continue;
@@ -247,7 +242,7 @@ class Prefixes {
         const auto prefix = game.find("winePrefix");
         if (prefix == game.end() || !prefix->is_string()) continue;
         if (const auto path = launcherPath(prefix->get<std::string>(), home_))
-          add(path->native(), "Heroic");
+          add(path->native(), foundBy);
       }
     }
   }
@@ -353,45 +348,82 @@ class Prefixes {
   std::vector<Found> found_;
 };
 
+// The folders below which the launchers' places lie.
+struct Homes {
+  fs::path home;
+  fs::path data;    // $XDG_DATA_HOME
+  fs::path config;  // $XDG_CONFIG_HOME
+  fs::path flatpak;
+};
+
+// A launcher's place and how its prefixes are found there. An empty folder is no place for
+// this user (STEAM_DIR unset).
+struct PlaceRow {
+  std::string_view launcher;
+  fs::path (*folder)(const Homes&);
+  void (Prefixes::*search)(const fs::path&, std::string_view launcher);
+};
+
+fs::path steamDir(const Homes&) {
+  return environment("STEAM_DIR").value_or("");
+}
+
+// In the order they are looked at: a prefix reached from two places counts for the first.
+const PlaceRow kPlaces[] = {
+    {"Steam", steamDir, &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / "snap/steam/common/.local/share/Steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / "snap/steam/common/.steam/steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".snap/data/steam/.local/share/Steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".snap/data/steam/.steam/steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.data / "Steam"; }, &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".steam/steam"; }, &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".steam/root"; }, &Prefixes::addSteam},
+    {"Steam",
+     [](const Homes& h) { return h.flatpak / "com.valvesoftware.Steam/.local/share/Steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.flatpak / "com.valvesoftware.Steam/data/Steam"; },
+     &Prefixes::addSteam},
+    // Lutris moved its game files from the configuration folder to the data folder.
+    {"Lutris", [](const Homes& h) { return h.config / "lutris"; }, &Prefixes::addLutrisGames},
+    {"Lutris", [](const Homes& h) { return h.data / "lutris"; }, &Prefixes::addLutrisGames},
+    {"Lutris", [](const Homes& h) { return h.flatpak / "net.lutris.Lutris/config/lutris"; },
+     &Prefixes::addLutrisGames},
+    {"Lutris", [](const Homes& h) { return h.flatpak / "net.lutris.Lutris/data/lutris"; },
+     &Prefixes::addLutrisGames},
+    // umu's prefixes lie in ~/Games/umu/<game> unless its WINEPREFIX says otherwise.
+    {"umu", [](const Homes& h) { return h.home / "Games/umu"; }, &Prefixes::addEachIn},
+    {"Lutris", [](const Homes& h) { return h.home / "Games"; }, &Prefixes::addEachIn},
+    {"Bottles", [](const Homes& h) { return h.data / "bottles"; }, &Prefixes::addBottles},
+    {"Bottles", [](const Homes& h) { return h.flatpak / "com.usebottles.bottles/data/bottles"; },
+     &Prefixes::addBottles},
+    {"Heroic", [](const Homes& h) { return h.config / "heroic"; }, &Prefixes::addHeroicGames},
+    {"Heroic",
+     [](const Homes& h) { return h.flatpak / "com.heroicgameslauncher.hgl/config/heroic"; },
+     &Prefixes::addHeroicGames},
+    // Heroic's own prefixes lie in Prefixes/default since version 2.5, before that in Prefixes.
+    {"Heroic", [](const Homes& h) { return h.home / "Games/Heroic/Prefixes"; },
+     &Prefixes::addEachIn},
+    {"Heroic", [](const Homes& h) { return h.home / "Games/Heroic/Prefixes/default"; },
+     &Prefixes::addEachIn},
+};
+
 // Every prefix that the launchers keep, each once.
 std::vector<Found> launcherPrefixes(const fs::path& home, PrefixSearch& search) {
-  const fs::path dataHome = xdgFolder("XDG_DATA_HOME", home / ".local" / "share");
-  const fs::path configHome = xdgFolder("XDG_CONFIG_HOME", home / ".config");
-  const fs::path flatpak = home / ".var" / "app";
+  const Homes homes{.home = home,
+                    .data = xdgFolder("XDG_DATA_HOME", home / ".local" / "share"),
+                    .config = xdgFolder("XDG_CONFIG_HOME", home / ".config"),
+                    .flatpak = home / ".var" / "app"};
   Prefixes found(home, search.skipped, search.places);
-  std::vector<fs::path> steams;
-  if (const auto steamDir = environment("STEAM_DIR")) steams.emplace_back(*steamDir);
-  const fs::path flatpakSteam = flatpak / "com.valvesoftware.Steam";
-  for (const fs::path& snap : {home / "snap" / "steam" / "common", home / ".snap/data/steam"}) {
-    steams.push_back(snap / ".local" / "share" / "Steam");
-    steams.push_back(snap / ".steam" / "steam");
+  for (const PlaceRow& row : kPlaces) {
+    const fs::path folder = row.folder(homes);
+    if (!folder.empty() && found.place(row.launcher, folder)) {
+      (found.*row.search)(folder, row.launcher);
+    }
   }
-  for (const fs::path& steam :
-       {dataHome / "Steam", home / ".steam" / "steam", home / ".steam" / "root",
-        flatpakSteam / ".local" / "share" / "Steam", flatpakSteam / "data" / "Steam"}) {
-    steams.push_back(steam);
-  }
-  for (const fs::path& steam : steams) found.addSteam(steam);
-  // Lutris moved its game files from the configuration folder to the data folder.
-  for (const fs::path& lutris : {configHome / "lutris", dataHome / "lutris",
-                                 flatpak / "net.lutris.Lutris" / "config" / "lutris",
-                                 flatpak / "net.lutris.Lutris" / "data" / "lutris"}) {
-    found.addLutrisGames(lutris);
-  }
-  // umu's prefixes lie in ~/Games/umu/<game> unless its WINEPREFIX says otherwise.
-  found.addEachIn(home / "Games" / "umu", "umu");
-  found.addEachIn(home / "Games", "Lutris");
-  for (const fs::path& bottles :
-       {dataHome / "bottles", flatpak / "com.usebottles.bottles" / "data" / "bottles"}) {
-    found.addBottles(bottles);
-  }
-  for (const fs::path& heroic :
-       {configHome / "heroic", flatpak / "com.heroicgameslauncher.hgl" / "config" / "heroic"}) {
-    found.addHeroicGames(heroic);
-  }
-  // Heroic's own prefixes lie in Prefixes/default since version 2.5, before that in Prefixes.
-  found.addEachIn(home / "Games" / "Heroic" / "Prefixes", "Heroic");
-  found.addEachIn(home / "Games" / "Heroic" / "Prefixes" / "default", "Heroic");
   return found.take();
 }
 
@@ -432,42 +464,37 @@ void resolveLinks(fs::path& path) {
   if (!ec) path = std::move(canonical);
 }
 
-}  // namespace
+// The prefix that the user names: --prefix, else $WINEPREFIX.
+std::optional<PrefixCandidate> namedPrefix(const std::optional<fs::path>& given) {
+  if (given) return PrefixCandidate{*given, "--prefix"};
+  auto variable = environment("WINEPREFIX");
+  if (!variable) return std::nullopt;
+  // Wine drops trailing slashes, and so does the prefix shown.
+  while (variable->size() > 1 && variable->back() == '/') variable->pop_back();
+  return PrefixCandidate{*variable, "WINEPREFIX"};
+}
 
-PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth depth) {
-  PrefixSearch search;
-  std::optional<PrefixCandidate> named;
-  if (given) {
-    named = {*given, "--prefix"};
-  } else if (auto variable = environment("WINEPREFIX")) {
-    // Wine drops trailing slashes, and so does the prefix shown.
-    while (variable->size() > 1 && variable->back() == '/') variable->pop_back();
-    named = {*variable, "WINEPREFIX"};
-  }
-  if (named && depth == SearchDepth::UntilFound) {
-    search.prefix = named->path;
-    return search;
-  }
+// Looks at the registries of the prefixes found, adding a finding for each to the search, and
+// stops at the first with the record unless all are to be looked at.
+class RegistryLook {
+ public:
+  RegistryLook(PrefixSearch& search, const fs::path& home, SearchDepth depth)
+      : search_(search),
+        depth_(depth),
+        cache_(xdgFolder("XDG_CACHE_HOME", home / ".cache") / "korvane-editor" / "prefix-records",
+               std::string(kInstallKey) + " " + std::string(kInstallValue)) {}
 
-  const fs::path home = userHome();
-  RecordCache cache(
-      xdgFolder("XDG_CACHE_HOME", home / ".cache") / "korvane-editor" / "prefix-records",
-      std::string(kInstallKey) + " " + std::string(kInstallValue));
-  // Before any registry is looked at: an answer is kept only for a registry older than that.
-  const std::int64_t start = nowNs();
-  // Looks at each in turn and stops at the first prefix with the record, unless all are to be
-  // looked at.
-  const auto lookAtEach = [&](std::vector<Found>&& prefixes) {
+  void lookAtEach(std::vector<Found>&& prefixes) {
     // A registry known to lack the record, unchanged since, needs no further look: this is most
     // of them, and all it costs is the stat that found it.
     std::vector<PrefixFinding> known;
     std::vector<PrefixFinding> open;
     std::vector<std::optional<FileStamp>> stamps;  // of the open ones' registries, when regular
-    search.findings.reserve(search.findings.size() + prefixes.size());
+    search_.findings.reserve(search_.findings.size() + prefixes.size());
     for (Found& found : prefixes) {
       std::optional<FileStamp> stamp;
       if (found.there && S_ISREG(found.registry.st_mode)) stamp = FileStamp::of(found.registry);
-      if (stamp && cache.held(found.candidate.path, *stamp) == false) {
+      if (stamp && cache_.held(found.candidate.path, *stamp) == false) {
         known.emplace_back().candidate = std::move(found.candidate);
         continue;
       }
@@ -476,41 +503,83 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
       finding.candidate = std::move(found.candidate);
       stamps.push_back(stamp);
     }
-    search.registriesKnown += known.size();
-    // Used last first: the first with the record is then the one to take.
+    search_.registriesKnown += known.size();
+    for (const std::size_t i : usedLastFirst(open)) {
+      lookAt(open[i], stamps[i]);
+      search_.findings.push_back(std::move(open[i]));
+      if (search_.findings.back().record && !search_.taken) {
+        search_.taken = search_.findings.size() - 1;
+        if (depth_ == SearchDepth::UntilFound) break;
+      }
+    }
+    std::move(known.begin(), known.end(), std::back_inserter(search_.findings));
+  }
+
+  // Answers for prefixes that are gone are dropped when all the launchers' prefixes were seen.
+  void finish(bool sawAll) { cache_.save(sawAll); }
+
+ private:
+  // The order in which to read: used last first, so that the first with the record is the one
+  // to take.
+  static std::vector<std::size_t> usedLastFirst(const std::vector<PrefixFinding>& open) {
     std::vector<std::size_t> order(open.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return open[a].used > open[b].used; });
-    for (const std::size_t i : order) {
-      PrefixFinding& finding = open[i];
-      const fs::path& path = finding.candidate.path;
-      const std::optional<FileStamp>& stamp = stamps[i];
-      if (stamp) ++search.registriesRead;
-      try {
-        if (!stamp || mayHoldKey(path, kInstallKey)) {
-          finding.record =
-              WineRegistry(path).machineValue(kInstallKey, kInstallValue);
-        }
-        if (stamp && stamp->settledAt(start)) {
-          cache.remember(path, *stamp, finding.record.has_value());
-        }
-      } catch (const Error& e) {
-        finding.problem = printableText(e.what());
-      }
-      search.findings.push_back(std::move(finding));
-      if (search.findings.back().record && !search.taken) {
-        search.taken = search.findings.size() - 1;
-        if (depth == SearchDepth::UntilFound) break;
-      }
-    }
-    std::move(known.begin(), known.end(), std::back_inserter(search.findings));
-  };
+    return order;
+  }
 
+  void lookAt(PrefixFinding& finding, const std::optional<FileStamp>& stamp) {
+    const fs::path& path = finding.candidate.path;
+    if (stamp) ++search_.registriesRead;
+    try {
+      if (!stamp || mayHoldKey(path, kInstallKey)) {
+        finding.record = WineRegistry(path).machineValue(kInstallKey, kInstallValue);
+      }
+      if (stamp && stamp->settledAt(start_))
+        cache_.remember(path, *stamp, finding.record.has_value());
+    } catch (const Error& e) {
+      finding.problem = printableText(e.what());
+    }
+  }
+
+  PrefixSearch& search_;
+  SearchDepth depth_;
+  RecordCache cache_;
+  // Before any registry is looked at: an answer is kept only for a registry older than that.
+  std::int64_t start_ = nowNs();
+};
+
+// Why the taken finding was taken.
+std::string reasonFor(const PrefixSearch& search, const std::optional<PrefixCandidate>& named,
+                      SearchDepth depth) {
+  const auto holding = std::count_if(search.findings.begin(), search.findings.end(),
+                                     [](const PrefixFinding& f) { return f.record.has_value(); });
+  if (*search.taken == 0) {
+    return named ? "named by " + named->foundBy
+                 : "Wine's own prefix, which comes before the launchers' prefixes";
+  }
+  if (depth == SearchDepth::UntilFound) return "used last of the prefixes with the record";
+  if (holding == 1) return "the only prefix with the record";
+  return "used last of the " + std::to_string(holding) + " prefixes with the record";
+}
+
+}  // namespace
+
+PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth depth) {
+  PrefixSearch search;
+  const std::optional<PrefixCandidate> named = namedPrefix(given);
+  if (named && depth == SearchDepth::UntilFound) {
+    search.prefix = named->path;
+    return search;
+  }
+
+  const fs::path home = userHome();
+  RegistryLook look(search, home, depth);
   Found first{named.value_or(PrefixCandidate{home / ".wine", "Wine"}), {}, false};
   first.there = ::stat((first.candidate.path / "system.reg").c_str(), &first.registry) == 0;
   search.prefix = first.candidate.path;
-  lookAtEach({first});
+  look.lookAtEach({first});
   const bool launchers = !named && !(search.taken && depth == SearchDepth::UntilFound);
   if (launchers) {
     std::vector<Found> others = launcherPrefixes(home, search);
@@ -518,32 +587,18 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
       std::erase_if(
           others, [&](const Found& f) { return identity(f.registry) == identity(first.registry); });
     }
-    lookAtEach(std::move(others));
+    look.lookAtEach(std::move(others));
   }
-  // Answers for prefixes that are gone are dropped, once all the launchers' prefixes were seen.
-  cache.save(launchers);
+  look.finish(launchers);
   // Those of the launchers that are shown: the ones with the record and those that could not be
   // read.
   for (std::size_t i = 1; i < search.findings.size(); ++i) {
     PrefixFinding& f = search.findings[i];
     if (f.record || !f.problem.empty()) resolveLinks(f.candidate.path);
   }
-
   if (!search.taken) return search;
-  const PrefixFinding& taken = search.findings[*search.taken];
-  search.prefix = taken.candidate.path;
-  const auto holding = std::count_if(search.findings.begin(), search.findings.end(),
-                                     [](const PrefixFinding& f) { return f.record.has_value(); });
-  if (*search.taken == 0) {
-    search.reason = named ? "named by " + named->foundBy
-                          : "Wine's own prefix, which comes before the launchers' prefixes";
-  } else if (depth == SearchDepth::UntilFound) {
-    search.reason = "used last of the prefixes with the record";
-  } else if (holding == 1) {
-    search.reason = "the only prefix with the record";
-  } else {
-    search.reason = "used last of the " + std::to_string(holding) + " prefixes with the record";
-  }
+  search.prefix = search.findings[*search.taken].candidate.path;
+  search.reason = reasonFor(search, named, depth);
   return search;
 }
 

@@ -533,9 +533,7 @@ class RegistryLook {
     const fs::path& path = finding.candidate.path;
     if (stamp) ++search_.registriesRead;
     try {
-      if (!stamp || mayHoldKey(path, kInstallKey)) {
-        finding.record = WineRegistry(path).machineValue(kInstallKey, kInstallValue);
-      }
+      finding.record = WineRegistry(path).machineValue(kInstallKey, kInstallValue);
       if (stamp && stamp->settledAt(start_))
         cache_.remember(path, *stamp, finding.record.has_value());
     } catch (const Error& e) {

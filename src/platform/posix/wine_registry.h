@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -36,22 +35,16 @@ class WineRegistry : public Registry {
  public:
   explicit WineRegistry(std::filesystem::path prefix) : prefix_(std::move(prefix)) {}
   // Nothing when the prefix has no system.reg. Throws Error when system.reg is there but cannot be
-  // read, or is no regular file: a FIFO or a device would block the read or never end it.
+  // read, or is no regular file: a FIFO or a device would block the read or never end it. The
+  // parts of the file that name neither view of the key are passed over unparsed, which is most
+  // of a registry that lacks it. A lookup costs one stat while the file stays as it was, for any
+  // WineRegistry of the process that reaches the same file; a changed file is read again.
   std::optional<RegistryValue> machineValue(std::string_view keyPath,
                                             std::string_view name) const override;
 
  private:
   std::filesystem::path prefix_;
-  // Each lookup costs one stat while the file stays as it was; a changed file is read again.
-  mutable FileStamp stamp_;
-  mutable std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>> answers_;
 };
-
-// Whether the system.reg of `prefix` may hold the key `keyPath` ("\\SOFTWARE\\Maker\\Game"):
-// false only when no line of it ends in that key's last name and a `]`. Far cheaper than reading
-// the registry, for a search through hundreds of prefixes that mostly lack the key. True too when
-// the file cannot be read here, so that reading it says why.
-bool mayHoldKey(const std::filesystem::path& prefix, std::string_view keyPath);
 
 // Says that the value `name` is in neither the key `keyPath` nor its 32-bit view, and why a value
 // written a moment ago may not be in system.reg yet.

@@ -2,7 +2,10 @@
 #include "platform/prefix_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +18,9 @@
 #include <string>
 
 #include "demo_prefix.h"
+#include "platform/platform.h"
 #include "scoped_env.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 namespace kvn {
@@ -98,6 +103,34 @@ struct Layout {
 
 using std::chrono::hours;
 using std::chrono::minutes;
+
+// The rule files' host folder in `prefix`, found as the editor and korvane-rules find it once
+// the prefix is known: through that prefix's registry and drives.
+fs::path hostFolderOf(const fs::path& prefix) {
+  const SystemAccess system = systemAccess(prefix);
+  return hostPathOf(prefix, RuleDataSet(*system.registry, *system.files).LocateDataFolder());
+}
+
+// How often `file` is opened while `run` runs, as the kernel reports it.
+std::size_t opensOf(const fs::path& file, const std::function<void()>& run) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  // Closes watched too: the kernel merges an event into the one before it when the two are
+  // alike and that one is still unread, so opens alone would count as one.
+  EXPECT_GE(::inotify_add_watch(fd, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  run();
+  std::size_t opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(fd);
+  return opens;
+}
 
 // Each launcher's place, with a prefix without the record beside it, which must not be taken.
 TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
@@ -341,6 +374,54 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
       withRecord += f.record ? 1 : 0;
     }
     EXPECT_EQ(withRecord, layout.withRecord);
+  }
+}
+
+// A look-up, from the search to the rule files' folder, reads the registry of the prefix it takes
+// once: with the answers of an earlier search kept or not, however the prefix is reached.
+TEST(FindGamePrefix, ALookUpReadsTheTakenRegistryOnce) {
+  const struct {
+    const char* label;
+    fs::path prefix;
+    SearchDepth depth;
+    bool warm;  // an earlier run searched
+  } cases[] = {
+      {"Wine's own prefix", ".wine", SearchDepth::UntilFound, false},
+      {"a Steam prefix among others", kSteam / "steamapps/compatdata/2/pfx",
+       SearchDepth::UntilFound, false},
+      {"the same, answers kept", kSteam / "steamapps/compatdata/2/pfx", SearchDepth::UntilFound,
+       true},
+      {"the same, every prefix looked at", kSteam / "steamapps/compatdata/2/pfx",
+       SearchDepth::Everywhere, true},
+      {"a Bottles bottle, answers kept", ".local/share/bottles/bottles/Korvane Spiel",
+       SearchDepth::UntilFound, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FakeHome home;
+    home.withoutRecord(kSteam / "steamapps/compatdata/1/pfx");
+    home.withoutRecord(kSteam / "steamapps/compatdata/3/pfx");
+    const fs::path folder = demo::writeDemoPrefix(home.path() / c.prefix, {.win64 = true});
+    // Written long enough ago for its answer to be kept, as a real prefix's registry is.
+    home.age(c.prefix / "system.reg", hours(1));
+    if (c.warm) {
+      // In a process of its own: what a run keeps in memory would spare this one any read.
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        findGamePrefix(std::nullopt, c.depth);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(fs::exists(home.path() / ".cache/korvane-editor/prefix-records"));
+    }
+    fs::path found;
+    const std::size_t opens = opensOf(home.path() / c.prefix / "system.reg", [&] {
+      found = hostFolderOf(findGamePrefix(std::nullopt, c.depth).prefix);
+    });
+    EXPECT_EQ(opens, 1u);
+    EXPECT_EQ(fs::canonical(found), fs::canonical(folder));
   }
 }
 

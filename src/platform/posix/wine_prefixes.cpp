@@ -125,6 +125,43 @@ std::optional<fs::path> launcherPath(const std::string& text, const fs::path& ho
   return path;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The WINEPREFIX that a launcher's shell script exports, the last one as the shell would, when it
+// is a plain word or a quoted text with nothing for the shell to expand. The script is never
+// run: a value that only the shell could work out is passed over.
+std::optional<std::string> exportedWinePrefix(std::string_view script) {
+  std::optional<std::string> found;
+  for (std::size_t at = 0; at < script.size();) {
+    const std::size_t end = std::min(script.find('\n', at), script.size());
+    std::string_view line = trimmed(script.substr(at, end - at));
+    at = end + 1;
+    if (!line.starts_with("export ")) continue;
+    line = trimmed(line.substr(7));
+    constexpr std::string_view kName = "WINEPREFIX=";
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    std::string_view value;
+    std::string_view expanded = "$`\\\"'";  // what the shell would change in a plain word
+    if (line.starts_with('"') || line.starts_with('\'')) {
+      const std::size_t close = line.find(line.front(), 1);
+      if (close == std::string_view::npos) continue;
+      // Single quotes keep every character as it stands; double quotes expand these.
+      expanded = line.front() == '"' ? "$`\\" : "";
+      value = line.substr(1, close - 1);
+    } else {
+      value = line.substr(0, line.find_first_of(" \t;"));
+    }
+    if (value.find_first_of(expanded) != std::string_view::npos) continue;
+    found = std::string(value);
+  }
+  return found;
+}
+
 // The prefixes found so far, each once: ~/.steam/steam is a link to Steam's own folder, which
 // libraryfolders.vdf lists again.
 class Prefixes {
@@ -132,11 +169,11 @@ class Prefixes {
   Prefixes(fs::path home, std::vector<std::string>& skipped, std::vector<LauncherPlace>& places)
       : home_(std::move(home)), skipped_(skipped), places_(places) {}
 
-  // Starts the place `path` of a launcher, whose prefixes are counted until the next; false
-  // when it is not there.
+  // Starts the place `path` of a launcher (a folder, or a file that names one), whose prefixes
+  // are counted until the next; false when it is not there.
   bool place(std::string_view launcher, const fs::path& path) {
     std::error_code ec;
-    const bool found = fs::is_directory(path, ec);
+    const bool found = fs::exists(path, ec);
     places_.push_back({std::string(launcher), path, found, 0});
     return found;
   }
@@ -226,23 +263,68 @@ class Prefixes {
     }
   }
 
-  // Heroic keeps a file per game, an object under the game's name with its winePrefix.
+  // Heroic keeps a file per game, an object under the game's name with its winePrefix; a game
+  // without one runs in the winePrefix of the defaultSettings in Heroic's config.json.
   void addHeroicGames(const fs::path& heroic, std::string_view foundBy) {
     for (const fs::path& file : filesIn(heroic / "GamesConfig", ".json")) {
-      const auto text = read(file);
-      if (!text) continue;
-      const nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
-      if (settings.is_discarded()) {
-        skip(file, "not a JSON text");
-        continue;
-      }
+      const nlohmann::json settings = readJson(file);
       if (!settings.is_object()) continue;
       for (const auto& [name, game] : settings.items()) {
-        if (!game.is_object()) continue;
-        const auto prefix = game.find("winePrefix");
-        if (prefix == game.end() || !prefix->is_string()) continue;
-        if (const auto path = launcherPath(prefix->get<std::string>(), home_))
-          add(path->native(), foundBy);
+        if (const auto path = pathIn(game, "winePrefix")) add(path->native(), foundBy);
+      }
+    }
+    const nlohmann::json config = readJson(heroic / "config.json");
+    if (const auto path =
+            pathIn(config.is_object() ? config.value("defaultSettings", nlohmann::json())
+                                      : nlohmann::json(),
+                   "winePrefix")) {
+      add(path->native(), foundBy);
+    }
+  }
+
+  // Faugus Launcher's games.json, a list of games each with the prefix it runs in.
+  void addFaugusGames(const fs::path& faugus, std::string_view foundBy) {
+    const nlohmann::json games = readJson(faugus / "games.json");
+    if (!games.is_array()) return;
+    for (const nlohmann::json& game : games) {
+      if (const auto path = pathIn(game, "prefix")) add(path->native(), foundBy);
+    }
+  }
+
+  // minigalaxy installs each game in a folder of its install_dir (~/GOG Games unless its
+  // config.json says otherwise), with the game's prefix in `prefix` there.
+  void addMinigalaxyGames(const fs::path& minigalaxy, std::string_view foundBy) {
+    if (const auto folder = pathIn(readJson(minigalaxy / "config.json"), "install_dir")) {
+      addEachBelow(*folder, "/prefix", foundBy);
+    }
+  }
+  void addGogGames(const fs::path& games, std::string_view foundBy) {
+    addEachBelow(games, "/prefix", foundBy);
+  }
+
+  // PortProton keeps its prefixes in data/prefixes of its folder.
+  void addPortProton(const fs::path& portProton, std::string_view foundBy) {
+    addEachBelow(portProton / "data" / "prefixes", "", foundBy);
+  }
+  // PortProton.conf names PortProton's folder on its first line.
+  void addPortProtonNamed(const fs::path& config, std::string_view foundBy) {
+    const auto text = read(config);
+    if (!text) return;
+    const std::string_view first = std::string_view(*text).substr(0, text->find('\n'));
+    if (const auto folder = launcherPath(std::string(trimmed(first)), home_)) {
+      addPortProton(*folder, foundBy);
+    }
+  }
+
+  // PlayOnLinux keeps a prefix per program in wineprefix, and a script per program in shortcuts
+  // that names the prefix it runs in.
+  void addPlayOnLinux(const fs::path& playOnLinux, std::string_view foundBy) {
+    addEachBelow(playOnLinux / "wineprefix", "", foundBy);
+    for (const fs::path& script : filesIn(playOnLinux / "shortcuts", "")) {
+      const auto text = read(script);
+      if (!text) continue;
+      if (const auto named = exportedWinePrefix(*text)) {
+        if (const auto path = launcherPath(*named, home_)) add(path->native(), foundBy);
       }
     }
   }
@@ -326,16 +408,37 @@ class Prefixes {
     return launcherPath(value.Scalar(), home_);
   }
 
-  // The nearest folder above `file` that is a prefix: one with system.reg and drive_c.
+  // The prefix that Lutris runs a game's program in when the game names none: the nearest
+  // folder above `file` that is a prefix (one with system.reg and drive_c), or that holds one in
+  // `prefix` or `pfx` beside the game.
   void addPrefixAbove(const fs::path& file, std::string_view foundBy) {
     std::error_code ec;
     for (fs::path folder = file.parent_path(); folder.has_relative_path();
          folder = folder.parent_path()) {
-      if (fs::exists(folder / "system.reg", ec) && fs::is_directory(folder / "drive_c", ec)) {
-        add(folder.native(), foundBy);
-        return;
+      for (const fs::path& prefix : {folder, folder / "prefix", folder / "pfx"}) {
+        if (fs::exists(prefix / "system.reg", ec) && fs::is_directory(prefix / "drive_c", ec)) {
+          add(prefix.native(), foundBy);
+          return;
+        }
       }
     }
+  }
+
+  // The JSON text of a launcher's file; null, with a note, when it is none.
+  nlohmann::json readJson(const fs::path& file) {
+    const auto text = read(file);
+    if (!text) return nullptr;
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_discarded()) return json;
+    skip(file, "not a JSON text");
+    return nullptr;
+  }
+
+  std::optional<fs::path> pathIn(const nlohmann::json& object, const char* key) const {
+    if (!object.is_object()) return std::nullopt;
+    const auto value = object.find(key);
+    if (value == object.end() || !value->is_string()) return std::nullopt;
+    return launcherPath(value->get<std::string>(), home_);
   }
 
   fs::path home_;
@@ -379,6 +482,10 @@ const PlaceRow kPlaces[] = {
      &Prefixes::addSteam},
     {"Steam", [](const Homes& h) { return h.home / ".snap/data/steam/.steam/steam"; },
      &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".snap/data/steam/common/.local/share/Steam"; },
+     &Prefixes::addSteam},
+    {"Steam", [](const Homes& h) { return h.home / ".snap/data/steam/common/.steam/steam"; },
+     &Prefixes::addSteam},
     {"Steam", [](const Homes& h) { return h.data / "Steam"; }, &Prefixes::addSteam},
     {"Steam", [](const Homes& h) { return h.home / ".steam/steam"; }, &Prefixes::addSteam},
     {"Steam", [](const Homes& h) { return h.home / ".steam/root"; }, &Prefixes::addSteam},
@@ -409,6 +516,37 @@ const PlaceRow kPlaces[] = {
      &Prefixes::addEachIn},
     {"Heroic", [](const Homes& h) { return h.home / "Games/Heroic/Prefixes/default"; },
      &Prefixes::addEachIn},
+    {"PlayOnLinux", [](const Homes& h) { return h.home / ".PlayOnLinux"; },
+     &Prefixes::addPlayOnLinux},
+    // `winetricks prefix=NAME` makes its prefixes there, and so does q4wine by default.
+    {"winetricks", [](const Homes& h) { return h.data / "wineprefixes"; }, &Prefixes::addEachIn},
+    {"CrossOver", [](const Homes& h) { return h.home / ".cxoffice"; }, &Prefixes::addEachIn},
+    {"Faugus", [](const Homes& h) { return h.home / "Faugus"; }, &Prefixes::addEachIn},
+    // Faugus Launcher moved its games.json from the configuration folder to the data folder.
+    {"Faugus", [](const Homes& h) { return h.data / "faugus-launcher"; },
+     &Prefixes::addFaugusGames},
+    {"Faugus", [](const Homes& h) { return h.config / "faugus-launcher"; },
+     &Prefixes::addFaugusGames},
+    {"Faugus",
+     [](const Homes& h) {
+       return h.flatpak / "io.github.Faugus.faugus-launcher/data/faugus-launcher";
+     },
+     &Prefixes::addFaugusGames},
+    {"Faugus",
+     [](const Homes& h) {
+       return h.flatpak / "io.github.Faugus.faugus-launcher/config/faugus-launcher";
+     },
+     &Prefixes::addFaugusGames},
+    {"PortProton", [](const Homes& h) { return h.home / "PortProton"; }, &Prefixes::addPortProton},
+    {"PortProton", [](const Homes& h) { return h.config / "PortProton.conf"; },
+     &Prefixes::addPortProtonNamed},
+    {"PortProton", [](const Homes& h) { return h.data / "PortWINE/PortProton"; },
+     &Prefixes::addPortProton},
+    {"PortProton", [](const Homes& h) { return h.flatpak / "ru.linux_gaming.PortProton"; },
+     &Prefixes::addPortProton},
+    {"minigalaxy", [](const Homes& h) { return h.home / "GOG Games"; }, &Prefixes::addGogGames},
+    {"minigalaxy", [](const Homes& h) { return h.config / "minigalaxy"; },
+     &Prefixes::addMinigalaxyGames},
 };
 
 // Every prefix that the launchers keep, each once.

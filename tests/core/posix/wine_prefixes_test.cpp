@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,9 +51,16 @@ class FakeHome {
   const fs::path& path() const { return dir_.path(); }
   // A prefix that holds the installation record.
   fs::path withRecord(const fs::path& relative, bool win64 = true) const {
-    demo::writeDemoPrefix(path() / relative, {.win64 = win64});
+    const fs::path folder = demo::writeDemoPrefix(path() / relative, {.win64 = win64});
+    holds(path() / relative, folder);
     return path() / relative;
   }
+  // Says that `prefix` leads to the rule files in `folder`.
+  void holds(const fs::path& prefix, const fs::path& folder) const {
+    folders_[fs::canonical(prefix)] = fs::canonical(folder);
+  }
+  // The folder of the rule files that the prefix with the record `prefix` leads to.
+  fs::path folderOf(const fs::path& prefix) const { return folders_.at(fs::canonical(prefix)); }
   // A prefix whose registry lacks it.
   fs::path withoutRecord(const fs::path& relative) const {
     dir_.write(relative / "system.reg", "WINE REGISTRY Version 2\n#arch=win64\n");
@@ -79,6 +87,7 @@ class FakeHome {
   ScopedEnv configHome_;
   ScopedEnv cacheHome_;
   ScopedEnv steamDir_;
+  mutable std::map<fs::path, fs::path> folders_;  // the rule files' folder of each prefix
 };
 
 const fs::path kSteam = ".local/share/Steam";
@@ -343,6 +352,169 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
          return prefix;
        },
        "Lutris"},
+      {"PlayOnLinux, a 32-bit prefix its shortcut names again",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord(".PlayOnLinux/wineprefix/Korvane", false);
+         h.write(".PlayOnLinux/wineprefix/Korvane/playonlinux.cfg", "ARCH=x86\nVERSION=8.0\n");
+         h.write(".PlayOnLinux/shortcuts/Korvane",
+                 "#!/usr/bin/env playonlinux-bash\n[ \"$PLAYONLINUX\" = \"\" ] && exit 0\n"
+                 "source \"$PLAYONLINUX/lib/sources\"\nexport WINEPREFIX=\"" +
+                     (h.path() / ".PlayOnLinux//wineprefix/Korvane").string() +
+                     "\"\nexport WINEDEBUG=\"-all\"\nPOL_Wine \"korvane.exe\" \"$@\"\n");
+         return prefix;
+       },
+       "PlayOnLinux"},
+      {"PlayOnLinux, a 64-bit prefix elsewhere that only its shortcut names",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Körvane Präfix");
+         h.write("Spiele/Körvane Präfix/playonlinux.cfg", "ARCH=amd64\n");
+         h.write(".PlayOnLinux/shortcuts/Körvane Spiel",
+                 "export WINEPREFIX=\"$HOME/elsewhere\"\nexport WINEPREFIX='" + prefix.string() +
+                     "'\ncd \"" + prefix.string() + "/drive_c\"\n");
+         fs::create_directories(h.path() / ".PlayOnLinux/wineprefix");
+         return prefix;
+       },
+       "PlayOnLinux"},
+      {"winetricks' named prefix, 32-bit",
+       [](const FakeHome& h) { return h.withRecord(".local/share/wineprefixes/korvane", false); },
+       "winetricks"},
+      {"winetricks' named prefix below XDG_DATA_HOME",
+       [](const FakeHome& h) { return h.withRecord("xdg/wineprefixes/Korvane Spiel"); },
+       "winetricks",
+       {.dataHome = "xdg"}},
+      {"CrossOver, a bottle with blanks in its name",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord(".cxoffice/Korvane Bottle", false);
+         h.write(".cxoffice/Korvane Bottle/cxbottle.conf", "[Bottle]\n\"Template\" = \"win98\"\n");
+         return prefix;
+       },
+       "CrossOver"},
+      {"Faugus, its own folder, also named by games.json",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Faugus/korvane");
+         fs::create_directory_symlink(".", prefix / "pfx");
+         h.write(".local/share/faugus-launcher/games.json",
+                 R"([{"gameid": "korvane", "title": "Korvane", "prefix": ")" + prefix.string() +
+                     R"("}])");
+         return prefix;
+       },
+       "Faugus"},
+      {"Faugus, a prefix of its own in games.json",
+       [](const FakeHome& h) {
+         h.write(".local/share/faugus-launcher/games.json",
+                 R"([{"gameid": "other"}, {"gameid": "k", "prefix": "~/Spiele/faugus präfix"}])");
+         return h.withRecord("Spiele/faugus präfix");
+       },
+       "Faugus"},
+      {"Faugus, the older games.json",
+       [](const FakeHome& h) {
+         h.write(".config/faugus-launcher/games.json", R"([{"prefix": "~/Spiele/faugus"}])");
+         return h.withRecord("Spiele/faugus", false);
+       },
+       "Faugus"},
+      {"Faugus as Flatpak",
+       [](const FakeHome& h) {
+         h.write(".var/app/io.github.Faugus.faugus-launcher/data/faugus-launcher/games.json",
+                 R"([{"prefix": "~/Spiele/flatpak faugus"}])");
+         return h.withRecord("Spiele/flatpak faugus");
+       },
+       "Faugus"},
+      {"PortProton in its own folder",
+       [](const FakeHome& h) { return h.withRecord("PortProton/data/prefixes/DEFAULT"); },
+       "PortProton"},
+      {"PortProton in the folder PortProton.conf names",
+       [](const FakeHome& h) {
+         h.write(".config/PortProton.conf", (h.path() / "Spiele/Port Proton").string() + "\n");
+         return h.withRecord("Spiele/Port Proton/data/prefixes/KÖRVANE", false);
+       },
+       "PortProton"},
+      {"PortProton in PortWINE",
+       [](const FakeHome& h) {
+         return h.withRecord(".local/share/PortWINE/PortProton/data/prefixes/DEFAULT");
+       },
+       "PortProton"},
+      {"PortProton as Flatpak",
+       [](const FakeHome& h) {
+         return h.withRecord(".var/app/ru.linux_gaming.PortProton/data/prefixes/DEFAULT");
+       },
+       "PortProton"},
+      {"minigalaxy, the game reached through a link out of its prefix",
+       [](const FakeHome& h) {
+         // minigalaxy installs the game beside its prefix and links C:\game to it.
+         const fs::path game = h.path() / "GOG Games/Körvane";
+         const fs::path prefix = game / "prefix";
+         const fs::path folder =
+             demo::writeDemoPrefix(prefix, {.win64 = true, .installFolder = "C:\\game"});
+         fs::rename(folder, game / "gdata");
+         fs::remove_all(prefix / "drive_c/game");
+         fs::create_directory_symlink("../..", prefix / "drive_c/game");
+         h.holds(prefix, game / "gdata");
+         return prefix;
+       },
+       "minigalaxy"},
+      {"minigalaxy below the install_dir of its config.json",
+       [](const FakeHome& h) {
+         h.write(".config/minigalaxy/config.json", R"({"locale": "", "install_dir": ")" +
+                                                       (h.path() / "Spiele/GOG").string() +
+                                                       R"(", "keep_installers": false})");
+         return h.withRecord("Spiele/GOG/Korvane/prefix", false);
+       },
+       "minigalaxy"},
+      {"Lutris, a game's program with pfx beside it",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Korvane/pfx");
+         h.write("Spiele/Korvane/bin/korvane.exe", "");
+         h.write(".local/share/lutris/games/korvane.yml",
+                 "game:\n  exe: " + (h.path() / "Spiele/Korvane/bin/korvane.exe").string() + "\n");
+         return prefix;
+       },
+       "Lutris"},
+      {"Lutris, a game's program with prefix beside it, 32-bit",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Körvane Spiel/prefix", false);
+         h.write("Spiele/Körvane Spiel/korvane.exe", "");
+         h.write(".config/lutris/games/korvane.yml",
+                 "game:\n  exe: ~/Spiele/Körvane Spiel/korvane.exe\n");
+         return prefix;
+       },
+       "Lutris"},
+      {"Heroic, a game without a prefix of its own in the default one",
+       [](const FakeHome& h) {
+         h.write(".config/heroic/GamesConfig/k.json",
+                 R"({"k": {"wineVersion": {"type": "wine"}}})");
+         h.write(
+             ".config/heroic/config.json",
+             R"({"defaultSettings": {"winePrefix": "~/Spiele/Heroic Standard", "wineCrossoverBottle": "x"}})");
+         return h.withRecord("Spiele/Heroic Standard");
+       },
+       "Heroic"},
+      {"Heroic as Flatpak, the default prefix",
+       [](const FakeHome& h) {
+         h.write(".var/app/com.heroicgameslauncher.hgl/config/heroic/config.json",
+                 R"({"defaultSettings": {"winePrefix": ")" +
+                     (h.path() / "Spiele/Heroic Flatpak").string() + R"("}})");
+         return h.withRecord("Spiele/Heroic Flatpak/pfx");
+       },
+       "Heroic"},
+      {"Snap Steam in Snap's hidden home folder",
+       [](const FakeHome& h) {
+         return h.withRecord(
+             ".snap/data/steam/common/.local/share/Steam/steamapps/compatdata/19/pfx");
+       },
+       "Steam"},
+      {"Snap Steam in Snap's hidden home folder, through its .steam/steam",
+       [](const FakeHome& h) {
+         return h.withRecord(".snap/data/steam/common/.steam/steam/steamapps/compatdata/20/pfx");
+       },
+       "Steam"},
+      {"Steam library written unquoted, with blanks",
+       [](const FakeHome& h) {
+         h.write(kSteam / "steamapps/libraryfolders.vdf",
+                 "\"libraryfolders\"\n{\n\t\"1\"\t" + (h.path() / "Steam Bibliothek").string() +
+                     "\n}\n");
+         return h.withRecord("Steam Bibliothek/steamapps/compatdata/21/pfx");
+       },
+       "Steam"},
       {"Wine's default first",
        [](const FakeHome& h) {
          h.withRecord(kSteam / "steamapps/compatdata/7/pfx");
@@ -362,9 +534,14 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
     for (const SearchDepth depth : {SearchDepth::UntilFound, SearchDepth::Everywhere}) {
       const PrefixSearch search = findGamePrefix(std::nullopt, depth);
       EXPECT_EQ(search.prefix, expected);
-      ASSERT_TRUE(search.taken);
+      // Each row on its own: a row that finds nothing does not hide the rows after it.
+      if (!search.taken) {
+        ADD_FAILURE() << "no prefix taken";
+        continue;
+      }
       EXPECT_EQ(search.findings[*search.taken].candidate.foundBy, layout.foundBy);
       EXPECT_EQ(search.skipped, std::vector<std::string>{});
+      EXPECT_EQ(fs::canonical(hostFolderOf(search.prefix)), home.folderOf(expected));
     }
     const PrefixSearch all = findGamePrefix(std::nullopt, SearchDepth::Everywhere);
     std::set<fs::path> paths;
@@ -453,6 +630,49 @@ TEST(FindGamePrefix, TheRecordChangedLastWins) {
 }
 
 // A launcher's broken file or a prefix that cannot be read is reported and passed over.
+// A PlayOnLinux shortcut is a shell script: its WINEPREFIX is taken only as written, never by
+// running it, so a value that only the shell could work out leads nowhere, even to a folder
+// that bears its text as a name.
+TEST(FindGamePrefix, APlayOnLinuxShortcutIsReadNeverRun) {
+  const struct {
+    const char* label;
+    const char* folder;  // the prefix, below the home
+    std::string line;    // with @ for the home's path
+    bool taken;
+  } cases[] = {
+      {"in double quotes", "pol/k", "export WINEPREFIX=\"@/pol/k\"", true},
+      {"in single quotes, a $ as it stands", "pol/$k", "export WINEPREFIX='@/pol/$k'", true},
+      {"a plain word, then another command", "pol/k", "export WINEPREFIX=@/pol/k; cd /", true},
+      {"indented, with CRLF", "pol/k", "  export WINEPREFIX=\"@/pol/k\"\r", true},
+      {"from ~", "pol/k", "export WINEPREFIX=~/pol/k", true},
+      {"the last export", "pol/k", "export WINEPREFIX=/nowhere\nexport WINEPREFIX=@/pol/k", true},
+      {"a variable", "pol/$k", "export WINEPREFIX=\"@/pol/$k\"", false},
+      {"a command's output", "pol/$(k)", "export WINEPREFIX=\"@/pol/$(k)\"", false},
+      {"a command in backquotes", "pol/`k`", "export WINEPREFIX=@/pol/`k`", false},
+      {"an escape", "pol/\\k", "export WINEPREFIX=@/pol/\\k", false},
+      {"a quote within a plain word", "pol/k\"x\"", "export WINEPREFIX=@/pol/k\"x\"", false},
+      {"a relative path", "pol/k", "export WINEPREFIX=\"pol/k\"", false},
+      {"an unclosed quote", "pol/k", "export WINEPREFIX=\"@/pol/k", false},
+      {"a comment", "pol/k", "# export WINEPREFIX=\"@/pol/k\"", false},
+      {"another variable", "pol/k", "export WINEPREFIXES=\"@/pol/k\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FakeHome home;
+    const fs::path prefix = fs::canonical(home.withRecord(c.folder));
+    std::string line = c.line;
+    for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
+      line.replace(at, 1, home.path().string());
+    }
+    home.write(".PlayOnLinux/shortcuts/Korvane", "#!/usr/bin/env playonlinux-bash\n" + line + "\n");
+    const PrefixSearch search = findGamePrefix(std::nullopt, SearchDepth::Everywhere);
+    EXPECT_EQ(search.taken.has_value(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(search.prefix, prefix);
+    }
+  }
+}
+
 TEST(FindGamePrefix, PassesOverWhatCannotBeRead) {
   const FakeHome home;
   home.write(kSteam / "steamapps/libraryfolders.vdf", "\"libraryfolders\"\n{\n\"0\"\n{\n");

@@ -81,34 +81,77 @@ std::pair<dev_t, ino_t> identity(const struct stat& st) {
   return {st.st_dev, st.st_ino};
 }
 
+// A folder open for listing, and for looking at its entries relative to it: a Steam library may
+// hold hundreds of prefixes, and the kernel then walks a short path for each, not the whole one.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const fs::path& path) : dir_(::opendir(path.c_str())) {}
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  ~OpenFolder() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+
+  bool there() const { return dir_ != nullptr; }
+  int fd() const { return ::dirfd(dir_); }
+
+  // The names of its entries for which `keep(name, kind)` holds, in order; the kind is the
+  // listing's d_type, DT_UNKNOWN where it gives none.
+  template <class Keep>
+  std::vector<std::string> names(Keep&& keep) {
+    std::vector<std::string> names;
+    if (dir_ == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir_)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != ".." && keep(name, entry->d_type)) names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The names of the entries that are folders (or not), links followed.
+  std::vector<std::string> names(bool folders) {
+    return names([&](std::string_view name, unsigned char kind) {
+      bool folder = kind == DT_DIR;
+      if (kind == DT_UNKNOWN || kind == DT_LNK) {
+        struct stat st {};
+        folder = ::fstatat(fd(), std::string(name).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
+      return folder == folders;
+    });
+  }
+
+ private:
+  DIR* dir_;
+};
+
 // The entries of `folder` named `name` ignoring case, in order of their names. Older Steam wrote
 // SteamApps, and a library shared with Windows keeps whatever case Windows gave it.
 std::vector<fs::path> childrenIgnoringCase(const fs::path& folder, const fs::path& name) {
   std::vector<fs::path> matches;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (equalIgnoringAsciiCase(it->path().filename().native(), name.native())) {
-      matches.push_back(it->path());
-    }
+  for (const std::string& match : OpenFolder(folder).names([&](std::string_view entry, auto) {
+         return equalIgnoringAsciiCase(entry, name.native());
+       })) {
+    matches.push_back(folder / match);
   }
-  std::sort(matches.begin(), matches.end());
   return matches;
 }
 
-// The entry `name` of `folder` as Wine finds it on a case-sensitive disk: the name as written,
-// else the first entry whose name matches it ignoring case.
-fs::path childIgnoringCase(const fs::path& folder, const fs::path& name) {
-  std::error_code ec;
-  const fs::path exact = folder / name;
-  if (fs::exists(exact, ec)) return exact;
-  const std::vector<fs::path> matches = childrenIgnoringCase(folder, name);
-  return matches.empty() ? exact : matches.front();
-}
-
-// `path` with each component found ignoring case where the disk has it in another case.
+// `path` with each component found ignoring case where the disk has it in another case. The
+// entry of a name as written comes first, as Wine takes it.
 fs::path pathIgnoringCase(const fs::path& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
   fs::path found = path.root_path();
-  for (const fs::path& part : path.relative_path()) found = childIgnoringCase(found, part);
+  for (const fs::path& part : path.relative_path()) {
+    const fs::path exact = found / part;
+    if (fs::exists(exact, ec)) {
+      found = exact;
+      continue;
+    }
+    const std::vector<fs::path> matches = childrenIgnoringCase(found, part);
+    found = matches.empty() ? exact : matches.front();
+  }
   return found;
 }
 
@@ -189,30 +232,39 @@ class Prefixes {
   }
 
   void addSteam(const fs::path& steam, std::string_view foundBy) {
-    std::vector<fs::path> libraries{steam};
+    std::vector<fs::path> compatdata;  // of Steam's own library
+    std::vector<fs::path> libraries;
     for (const fs::path& steamapps : childrenIgnoringCase(steam, "steamapps")) {
-      const fs::path list = childIgnoringCase(steamapps, "libraryfolders.vdf");
-      const auto text = read(list);
+      // One listing finds both, in whatever case.
+      OpenFolder folder(steamapps);
+      std::optional<fs::path> list;
+      for (const std::string& name : folder.names([](std::string_view entry, auto) {
+             return equalIgnoringAsciiCase(entry, "libraryfolders.vdf") ||
+                    equalIgnoringAsciiCase(entry, "compatdata");
+           })) {
+        if (equalIgnoringAsciiCase(name, "compatdata")) {
+          compatdata.push_back(steamapps / name);
+        } else if (!list || name == "libraryfolders.vdf") {
+          list = steamapps / name;
+        }
+      }
+      const auto text = list ? read(*list) : std::nullopt;
       if (!text) continue;
       // The libraries listed before a fault are still used.
       const VdfReading reading = readVdf(*text);
-      for (const std::string& problem : reading.problems) skip(list, problem);
+      for (const std::string& problem : reading.problems) skip(*list, problem);
       for (const fs::path& library : steamLibraryFolders(reading.entries)) {
         libraries.push_back(pathIgnoringCase(library));
       }
     }
+    if (isNewLibrary(steam)) addCompatdata(compatdata, foundBy);
     for (const fs::path& library : libraries) {
-      std::error_code ec;
-      const fs::path canonical = fs::canonical(library, ec);
-      if (!libraries_.insert(ec ? library : canonical).second) continue;
+      if (!isNewLibrary(library)) continue;
       for (const fs::path& steamapps : childrenIgnoringCase(library, "steamapps")) {
-        for (const fs::path& compatdata : childrenIgnoringCase(steamapps, "compatdata")) {
-          addEachBelow(compatdata, "/pfx", foundBy);
-        }
+        addCompatdata(childrenIgnoringCase(steamapps, "compatdata"), foundBy);
       }
     }
   }
-
   // Lutris keeps a file per game; a game run by Wine names its prefix, or else at least its
   // program, which lies in the prefix's drive_c.
   void addLutrisGames(const fs::path& lutris, std::string_view foundBy) {
@@ -332,16 +384,23 @@ class Prefixes {
   std::vector<Found> take() { return std::move(found_); }
 
  private:
-  // The prefix in `<name><below>` of each folder of `parent`, looked at relative to `parent`: a
-  // Steam library may hold hundreds of prefixes, and the kernel then walks a short path for
-  // each, not the whole one.
+  // The prefix in `<name><below>` of each folder of `parent`.
   void addEachBelow(const fs::path& parent, std::string_view below, std::string_view foundBy) {
-    const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    for (const std::string& name : folderNames(parent)) {
-      addAt(dir, parent.native(), name + std::string(below), foundBy);
+    OpenFolder folder(parent);
+    for (const std::string& name : folder.names(true)) {
+      addAt(folder.fd(), parent.native(), name + std::string(below), foundBy);
     }
-    ::close(dir);
+  }
+
+  // A Steam library listed twice, or reached through a link, is looked at once.
+  bool isNewLibrary(const fs::path& library) {
+    struct stat st {};
+    return ::stat(library.c_str(), &st) == 0 && libraries_.insert(identity(st)).second;
+  }
+
+  // The Proton prefixes in a library's compatdata folders.
+  void addCompatdata(const std::vector<fs::path>& folders, std::string_view foundBy) {
+    for (const fs::path& compatdata : folders) addEachBelow(compatdata, "/pfx", foundBy);
   }
 
   // The prefix in `relative` of the folder `dir` (whose path is `base`), or in its pfx. Paths are
@@ -358,31 +417,12 @@ class Prefixes {
     if (!places_.empty()) ++places_.back().prefixes;
   }
 
-  // The names of the entries of `parent` that are folders (or not), links followed, in order.
-  static std::vector<std::string> entryNames(const fs::path& parent, bool folders) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(parent.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      bool folder = entry->d_type == DT_DIR;
-      if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-        struct stat st {};
-        folder = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-      }
-      if (folder == folders) names.emplace_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   static std::vector<std::string> folderNames(const fs::path& parent) {
-    return entryNames(parent, true);
+    return OpenFolder(parent).names(true);
   }
   static std::vector<fs::path> filesIn(const fs::path& parent, std::string_view extension) {
     std::vector<fs::path> files;
-    for (const std::string& name : entryNames(parent, false)) {
+    for (const std::string& name : OpenFolder(parent).names(false)) {
       if (name.ends_with(extension)) files.push_back(parent / name);
     }
     return files;
@@ -447,7 +487,7 @@ class Prefixes {
   // A registry reached by two ways (a link to Steam's folder, a library listed twice) is one
   // prefix.
   std::set<std::pair<dev_t, ino_t>> seen_;
-  std::set<fs::path> libraries_;
+  std::set<std::pair<dev_t, ino_t>> libraries_;
   std::vector<Found> found_;
 };
 

@@ -62,12 +62,13 @@ std::size_t nextKeyLine(std::string_view text, std::size_t from) {
 // its 32-bit view does: false for most pieces of a registry, which can then be passed over
 // without a look at their key lines. The key's name is ASCII, which Wine writes unescaped.
 bool mentionsKeyName(std::string_view text, std::string_view last) {
-  for (std::size_t at = last.size() + 1; at < text.size();) {
-    const void* found = std::memchr(text.data() + at, ']', text.size() - at);
-    if (found == nullptr) return false;
-    const std::size_t bracket = static_cast<const char*>(found) - text.data();
-    const std::size_t name = bracket - last.size();
-    if (text[name - 1] == '\\' && equalIgnoringAsciiCase(text.substr(name, last.size()), last)) {
+  if (text.size() <= last.size()) return false;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data() + last.size() + 1; at < end;) {
+    const char* bracket = static_cast<const char*>(std::memchr(at, ']', end - at));
+    if (bracket == nullptr) return false;
+    const char* name = bracket - last.size();
+    if (name[-1] == '\\' && equalIgnoringAsciiCase(std::string_view(name, last.size()), last)) {
       return true;
     }
     at = bracket + 1;
@@ -102,7 +103,7 @@ bool readInLines(const std::filesystem::path& file, Take&& take) {
   }
   requireRegularFile(file, opened.status);
 
-  std::size_t capacity = 64 * 1024;
+  std::size_t capacity = kRegistryPiece;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t filled = 0;
   for (;;) {

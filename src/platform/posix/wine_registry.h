@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,11 @@ struct FileStamp {
   bool settledAt(std::int64_t statNs) const;
   bool operator==(const FileStamp&) const = default;
 };
+
+// system.reg is read in pieces of whole lines of this size (a longer line makes a piece grow):
+// small enough to stay in the processor's cache, large enough that a registry of Wine's size
+// takes a few reads.
+inline constexpr std::size_t kRegistryPiece = 256 * 1024;
 
 // The real-time clock, in nanoseconds since 1970.
 std::int64_t nowNs();

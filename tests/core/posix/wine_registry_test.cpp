@@ -393,10 +393,9 @@ TEST(WineRegistry, SeesEveryChangeOfTheFile) {
 }
 
 // The reader passes over the pieces of a registry that name neither view of the key, unparsed:
-// it must never pass over one that holds the key's line or the values after it. It reads in
-// pieces of whole lines of 64 KiB.
+// it must never pass over one that holds the key's line or the values after it.
 TEST(WineRegistryPieces, FindsTheKeyInWhicheverPieceItLies) {
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = kRegistryPiece;
   const std::string head = "WINE REGISTRY Version 2\n\n";
   const std::string value = "\"DataLocation\"=\"C:\\\\K\"\n";
   // Comment lines up to `at`, then the text `rest`.

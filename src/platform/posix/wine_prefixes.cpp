@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -209,8 +210,12 @@ std::optional<std::string> exportedWinePrefix(std::string_view script) {
 // libraryfolders.vdf lists again.
 class Prefixes {
  public:
-  Prefixes(fs::path home, std::vector<std::string>& skipped, std::vector<LauncherPlace>& places)
-      : home_(std::move(home)), skipped_(skipped), places_(places) {}
+  Prefixes(fs::path home, PrefixSearch& search, RecordCache& cache, std::int64_t start)
+      : home_(std::move(home)),
+        skipped_(search.skipped),
+        places_(search.places),
+        cache_(cache),
+        start_(start) {}
 
   // Starts the place `path` of a launcher (a folder, or a file that names one), whose prefixes
   // are counted until the next; false when it is not there.
@@ -234,18 +239,15 @@ class Prefixes {
   void addSteam(const fs::path& steam, std::string_view foundBy) {
     std::vector<fs::path> compatdata;  // of Steam's own library
     std::vector<fs::path> libraries;
-    for (const fs::path& steamapps : childrenIgnoringCase(steam, "steamapps")) {
+    for (const fs::path& steamapps : childrenIgnoringCase(steam, {"steamapps"})) {
       // One listing finds both, in whatever case.
-      OpenFolder folder(steamapps);
       std::optional<fs::path> list;
-      for (const std::string& name : folder.names([](std::string_view entry, auto) {
-             return equalIgnoringAsciiCase(entry, "libraryfolders.vdf") ||
-                    equalIgnoringAsciiCase(entry, "compatdata");
-           })) {
-        if (equalIgnoringAsciiCase(name, "compatdata")) {
-          compatdata.push_back(steamapps / name);
-        } else if (!list || name == "libraryfolders.vdf") {
-          list = steamapps / name;
+      for (const fs::path& entry :
+           childrenIgnoringCase(steamapps, {"libraryfolders.vdf", "compatdata"})) {
+        if (equalIgnoringAsciiCase(entry.filename().native(), "compatdata")) {
+          compatdata.push_back(entry);
+        } else if (!list || entry.filename() == "libraryfolders.vdf") {
+          list = entry;
         }
       }
       const auto text = list ? read(*list) : std::nullopt;
@@ -260,8 +262,8 @@ class Prefixes {
     if (isNewLibrary(steam)) addCompatdata(compatdata, foundBy);
     for (const fs::path& library : libraries) {
       if (!isNewLibrary(library)) continue;
-      for (const fs::path& steamapps : childrenIgnoringCase(library, "steamapps")) {
-        addCompatdata(childrenIgnoringCase(steamapps, "compatdata"), foundBy);
+      for (const fs::path& steamapps : childrenIgnoringCase(library, {"steamapps"})) {
+        addCompatdata(childrenIgnoringCase(steamapps, {"compatdata"}), foundBy);
       }
     }
   }
@@ -384,12 +386,44 @@ class Prefixes {
   std::vector<Found> take() { return std::move(found_); }
 
  private:
-  // The prefix in `<name><below>` of each folder of `parent`.
+  // The prefix in `<name><below>` of each entry of `parent`, looked at relative to `parent`: a
+  // Steam library may hold hundreds of prefixes, and the kernel then walks a short path for
+  // each, not the whole one.
   void addEachBelow(const fs::path& parent, std::string_view below, std::string_view foundBy) {
-    OpenFolder folder(parent);
-    for (const std::string& name : folder.names(true)) {
-      addAt(folder.fd(), parent.native(), name + std::string(below), foundBy);
+    const std::vector<std::string> names = namesIn(parent);
+    if (names.empty()) return;
+    const int dir = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    for (const std::string& name : names) {
+      addAt(dir, parent.native(), name + std::string(below), foundBy);
     }
+    ::close(dir);
+  }
+
+  // The names of the entries of `folder`, in order: as an earlier search saw them while the
+  // folder stays as it was, which costs a stat, else listed.
+  std::vector<std::string> namesIn(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    FileStamp stamp = FileStamp::of(st);
+    stamp.size = 0;  // a folder's size says nothing of its entries
+    if (auto known = cache_.names(folder, stamp)) return std::move(*known);
+    std::vector<std::string> names =
+        OpenFolder(folder).names([](std::string_view, auto) { return true; });
+    if (stamp.settledAt(start_)) cache_.rememberNames(folder, stamp, names);
+    return names;
+  }
+
+  // The entries of `folder` with one of `wanted` as their name, ignoring case, in order.
+  std::vector<fs::path> childrenIgnoringCase(const fs::path& folder,
+                                             std::initializer_list<std::string_view> wanted) {
+    std::vector<fs::path> matches;
+    for (const std::string& name : namesIn(folder)) {
+      for (const std::string_view w : wanted) {
+        if (equalIgnoringAsciiCase(name, w)) matches.push_back(folder / name);
+      }
+    }
+    return matches;
   }
 
   // A Steam library listed twice, or reached through a link, is looked at once.
@@ -484,6 +518,8 @@ class Prefixes {
   fs::path home_;
   std::vector<std::string>& skipped_;
   std::vector<LauncherPlace>& places_;
+  RecordCache& cache_;
+  std::int64_t start_;  // before the search looked at anything
   // A registry reached by two ways (a link to Steam's folder, a library listed twice) is one
   // prefix.
   std::set<std::pair<dev_t, ino_t>> seen_;
@@ -590,12 +626,13 @@ const PlaceRow kPlaces[] = {
 };
 
 // Every prefix that the launchers keep, each once.
-std::vector<Found> launcherPrefixes(const fs::path& home, PrefixSearch& search) {
+std::vector<Found> launcherPrefixes(const fs::path& home, PrefixSearch& search, RecordCache& cache,
+                                    std::int64_t start) {
   const Homes homes{.home = home,
                     .data = xdgFolder("XDG_DATA_HOME", home / ".local" / "share"),
                     .config = xdgFolder("XDG_CONFIG_HOME", home / ".config"),
                     .flatpak = home / ".var" / "app"};
-  Prefixes found(home, search.skipped, search.places);
+  Prefixes found(home, search, cache, start);
   for (const PlaceRow& row : kPlaces) {
     const fs::path folder = row.folder(homes);
     if (!folder.empty() && found.place(row.launcher, folder)) {
@@ -656,11 +693,8 @@ std::optional<PrefixCandidate> namedPrefix(const std::optional<fs::path>& given)
 // stops at the first with the record unless all are to be looked at.
 class RegistryLook {
  public:
-  RegistryLook(PrefixSearch& search, const fs::path& home, SearchDepth depth)
-      : search_(search),
-        depth_(depth),
-        cache_(xdgFolder("XDG_CACHE_HOME", home / ".cache") / "korvane-editor" / "prefix-records",
-               std::string(kInstallKey) + " " + std::string(kInstallValue)) {}
+  RegistryLook(PrefixSearch& search, RecordCache& cache, std::int64_t start, SearchDepth depth)
+      : search_(search), depth_(depth), cache_(cache), start_(start) {}
 
   void lookAtEach(std::vector<Found>&& prefixes) {
     // A registry known to lack the record, unchanged since, needs no further look: this is most
@@ -693,9 +727,6 @@ class RegistryLook {
     std::move(known.begin(), known.end(), std::back_inserter(search_.findings));
   }
 
-  // Answers for prefixes that are gone are dropped when all the launchers' prefixes were seen.
-  void finish(bool sawAll) { cache_.save(sawAll); }
-
  private:
   // The order in which to read: used last first, so that the first with the record is the one
   // to take.
@@ -721,9 +752,8 @@ class RegistryLook {
 
   PrefixSearch& search_;
   SearchDepth depth_;
-  RecordCache cache_;
-  // Before any registry is looked at: an answer is kept only for a registry older than that.
-  std::int64_t start_ = nowNs();
+  RecordCache& cache_;
+  std::int64_t start_;
 };
 
 // Why the taken finding was taken.
@@ -751,21 +781,27 @@ PrefixSearch findGamePrefix(const std::optional<fs::path>& given, SearchDepth de
   }
 
   const fs::path home = userHome();
-  RegistryLook look(search, home, depth);
+  RecordCache cache(
+      xdgFolder("XDG_CACHE_HOME", home / ".cache") / "korvane-editor" / "prefix-records",
+      std::string(kInstallKey) + " " + std::string(kInstallValue));
+  // Before anything is looked at: an answer is kept only for what is older than that.
+  const std::int64_t start = nowNs();
+  RegistryLook look(search, cache, start, depth);
   Found first{named.value_or(PrefixCandidate{home / ".wine", "Wine"}), {}, false};
   first.there = ::stat((first.candidate.path / "system.reg").c_str(), &first.registry) == 0;
   search.prefix = first.candidate.path;
   look.lookAtEach({first});
   const bool launchers = !named && !(search.taken && depth == SearchDepth::UntilFound);
   if (launchers) {
-    std::vector<Found> others = launcherPrefixes(home, search);
+    std::vector<Found> others = launcherPrefixes(home, search, cache, start);
     if (first.there) {
       std::erase_if(
           others, [&](const Found& f) { return identity(f.registry) == identity(first.registry); });
     }
     look.lookAtEach(std::move(others));
   }
-  look.finish(launchers);
+  // Answers for what is gone are dropped when all the launchers' prefixes were seen.
+  cache.save(launchers);
   // Those of the launchers that are shown: the ones with the record and those that could not be
   // read.
   for (std::size_t i = 1; i < search.findings.size(); ++i) {

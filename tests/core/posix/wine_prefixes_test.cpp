@@ -923,6 +923,12 @@ TEST_F(RecordCacheTest, ACacheThatIsNotOursIsIgnoredWhole) {
       {"a NUL in a prefix", header + lacks + std::string("0 1 1 1 5 /x\0y\n", 15), true},
       {"binary", header + lacks + "\x01\x02\xff\xfe", true},
       {"a last line cut short", header + lacks + "0 1 1", true},
+      {"a listing of a relative folder", header + lacks + std::string("d 1 1 5 x\0a\n", 12), true},
+      {"a listing with an empty name", header + lacks + std::string("d 1 1 5 /x\0\0a\n", 14), true},
+      {"a listing with a slash in a name", header + lacks + std::string("d 1 1 5 /x\0a/b\n", 14),
+       true},
+      {"a listing without its time", header + lacks + "d 1 1 /x\n", true},
+      {"a listing, ours", header + lacks + std::string("d 1 1 5 /x\0a\0b\n", 15), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -931,6 +937,40 @@ TEST_F(RecordCacheTest, ACacheThatIsNotOursIsIgnoredWhole) {
     EXPECT_EQ(search.taken.has_value(), c.found);
     EXPECT_EQ(search.registriesRead, c.found ? 1u : 0u);
   }
+}
+
+// What a launcher's folder held is kept too, by the folder's time: a warm start lists none of
+// them, and a prefix added since is found at once.
+TEST_F(RecordCacheTest, KeepsWhatTheLaunchersFoldersHeld) {
+  home_.withoutRecord(b_);
+  old(b_, hours(2));
+  const fs::path compatdata = home_.path() / kSteam / "steamapps/compatdata";
+  const auto settled = [&] {
+    fs::last_write_time(compatdata, fs::file_time_type::clock::now() - hours(1));
+  };
+  settled();
+  // The first search, in a process of its own, as an earlier start.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    findGamePrefix(std::nullopt, SearchDepth::Everywhere);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+  PrefixSearch warm;
+  EXPECT_EQ(
+      opensOf(compatdata, [&] { warm = findGamePrefix(std::nullopt, SearchDepth::Everywhere); }),
+      0u);
+  EXPECT_FALSE(warm.taken);
+  EXPECT_EQ(warm.registriesKnown, 1u);
+
+  home_.withRecord(a_);
+  const fs::path a = old(a_, hours(1));
+  const PrefixSearch added = findGamePrefix(std::nullopt, SearchDepth::UntilFound);
+  EXPECT_EQ(added.prefix, a);
+
 }
 
 // Nor does anything else in the cache's place stop the search or hold it.

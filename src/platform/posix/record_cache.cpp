@@ -141,26 +141,15 @@ void RecordCache::rememberNames(const fs::path& folder, const FileStamp& stamp,
 }
 
 void RecordCache::save(bool forgetOthers) {
-  std::string text = header_;
-  for (auto it = answers_.begin(); it != answers_.end();) {
-    if (forgetOthers && !it->second.asked) {
-      it = answers_.erase(it);
-      changed_ = true;
-      continue;
-    }
-    text += lineOf(it->first, it->second.stamp, it->second.held);
-    ++it;
+  if (forgetOthers) {
+    changed_ |= std::erase_if(answers_, [](const auto& a) { return !a.second.asked; }) > 0;
+    changed_ |= std::erase_if(listings_, [](const auto& l) { return !l.second.asked; }) > 0;
   }
-  for (auto it = listings_.begin(); it != listings_.end();) {
-    if (forgetOthers && !it->second.asked) {
-      it = listings_.erase(it);
-      changed_ = true;
-      continue;
-    }
-    text += listingLineOf(it->first, it->second.stamp, it->second.names);
-    ++it;
-  }
+  // A warm start changes nothing: it writes nothing, and puts nothing together to write.
   if (!changed_) return;
+  std::string text = header_;
+  for (const auto& [prefix, a] : answers_) text += lineOf(prefix, a.stamp, a.held);
+  for (const auto& [folder, l] : listings_) text += listingLineOf(folder, l.stamp, l.names);
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   // Written aside and renamed into place: a search running beside this one reads the old file

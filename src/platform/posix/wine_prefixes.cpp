@@ -93,7 +93,6 @@ class OpenFolder {
     if (dir_ != nullptr) ::closedir(dir_);
   }
 
-  bool there() const { return dir_ != nullptr; }
   int fd() const { return ::dirfd(dir_); }
 
   // The names of its entries for which `keep(name, kind)` holds, in order; the kind is the
@@ -194,6 +193,12 @@ std::optional<std::string> exportedWinePrefix(std::string_view script) {
     if (line.starts_with('"') || line.starts_with('\'')) {
       const std::size_t close = line.find(line.front(), 1);
       if (close == std::string_view::npos) continue;
+      // Text right after the quote would be joined to it.
+      const std::string_view after = line.substr(close + 1);
+      if (!after.empty() &&
+          std::string_view(" \t;").find(after.front()) == std::string_view::npos) {
+        continue;
+      }
       // Single quotes keep every character as it stands; double quotes expand these.
       expanded = line.front() == '"' ? "$`\\" : "";
       value = line.substr(1, close - 1);

@@ -653,6 +653,8 @@ TEST(FindGamePrefix, APlayOnLinuxShortcutIsReadNeverRun) {
       {"a quote within a plain word", "pol/k\"x\"", "export WINEPREFIX=@/pol/k\"x\"", false},
       {"a relative path", "pol/k", "export WINEPREFIX=\"pol/k\"", false},
       {"an unclosed quote", "pol/k", "export WINEPREFIX=\"@/pol/k", false},
+      {"a quoted text joined to more", "pol/k", "export WINEPREFIX=\"@/pol/k\"x", false},
+      {"a quoted text, then a comment", "pol/k", "export WINEPREFIX=\"@/pol/k\" # why", true},
       {"a comment", "pol/k", "# export WINEPREFIX=\"@/pol/k\"", false},
       {"another variable", "pol/k", "export WINEPREFIXES=\"@/pol/k\"", false},
   };
@@ -970,7 +972,6 @@ TEST_F(RecordCacheTest, KeepsWhatTheLaunchersFoldersHeld) {
   const fs::path a = old(a_, hours(1));
   const PrefixSearch added = findGamePrefix(std::nullopt, SearchDepth::UntilFound);
   EXPECT_EQ(added.prefix, a);
-
 }
 
 // Nor does anything else in the cache's place stop the search or hold it.

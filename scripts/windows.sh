@@ -12,30 +12,17 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 phase "Windows CLI"
-bash scripts/deps.sh cmake ninja-build ccache g++ libgtest-dev libgmock-dev libcli11-dev \
-  nlohmann-json3-dev g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip python3 xvfb \
-  xauth x11-utils openbox xdotool
+bash scripts/deps.sh "${windows_packages[@]}"
 
 out=build-windows
-# configure DIR [TOOLCHAIN [OPTION...]]
-configure() {
-  local dir=$1 toolchain=${2:-}
-  shift $(($# < 2 ? $# : 2))
-  local first=()
-  # A folder configured earlier keeps its generator and toolchain; naming another generator would
-  # make cmake fail, naming the toolchain again only makes it warn.
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    first=(-G Ninja)
-    [ -z "$toolchain" ] || first+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
-  fi
-  cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF "$@"
-}
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF)
 
 # The Linux build that the Windows one is compared with, and the demo installation's writer.
-configure "$out/host"
+configure "$out/host" "${options[@]}"
 cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
 
-configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+configure "$out" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build "$out" -j"$(nproc)"
 
 # The program is linked statically: the folder needs nothing but the program itself.
@@ -48,15 +35,6 @@ x86_64-w64-mingw32-strip -o "$out/deploy/korvane-rules.exe" "$out/korvane-rules.
 export WINEARCH=win64 WINEDEBUG=-all DISPLAY='' WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 unset WINEPREFIX
 trap 'wineserver -k 2>/dev/null || true' EXIT
-# fresh_prefix FOLDER: makes FOLDER a new prefix, the one that the commands after it use, and ends
-# the server of the one before.
-fresh_prefix() {
-  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
-  export WINEPREFIX=$PWD/$1
-  rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-}
 fresh_prefix "$out/wine-prefix"
 
 ctest --test-dir "$out" --output-on-failure
@@ -88,12 +66,17 @@ same_output() {
     shift
   done
   shift
-  wine "$rules" "${windows[@]}" >"$out/windows.out"
   "$out/host/korvane-rules" "$@" >"$out/linux.out"
-  if ! cmp "$out/windows.out" "$out/linux.out"; then
-    echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
-    exit 1
-  fi
+  # Into a file and through a pipe: neither is a console, so both take the bytes as they are.
+  wine "$rules" "${windows[@]}" >"$out/windows.out"
+  wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
+  local got
+  for got in "$out/windows.out" "$out/windows-pipe.out"; do
+    if ! cmp "$got" "$out/linux.out"; then
+      echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
+      exit 1
+    fi
+  done
 }
 same_output export -- --data "$linux_data" export
 same_output export --format csv fighters -- --data "$linux_data" export --format csv fighters
@@ -115,6 +98,14 @@ if [ "$cost" != 4321 ]; then
   echo "windows.sh: set wrote $cost, not 4321" >&2
   exit 1
 fi
+# In a console, here a pseudo-terminal that Wine's console writes to, a folder named beyond ASCII
+# reads as its name.
+console_folder='C:\Spiele\Über Korvane'
+mkdir -p "$WINEPREFIX/drive_c/Spiele/Über Korvane"
+cp -r "$linux_data" "$WINEPREFIX/drive_c/Spiele/Über Korvane/GDATA"
+wine reg add 'HKLM\Software\Brelmont\Korvane' /v DataLocation /d "$console_folder" /reg:32 \
+  /f >/dev/null
+python3 tests/cli/windows_console.py "$rules" "$console_folder"
 echo "windows.sh: Windows build tested; korvane-rules.exe agrees with the Linux build"
 
 phase_end
@@ -125,7 +116,7 @@ bash scripts/windows-editor.sh
 # The zip a player downloads: the runnable folder with a README.txt and the licence, both with
 # Windows line ends, which Notepad shows everywhere.
 phase "Windows zip"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+version=$(project_version "$out")
 name=korvane-editor-$version-windows-x86_64
 rm -rf "$out/zip" "$out/$name.zip"
 mkdir -p "$out/zip"

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editors/KVNcapship.h"
 
+#include <array>
+#include <iterator>
+#include <string>
+
 namespace kvn::ui {
 
 namespace {
@@ -8,21 +12,32 @@ namespace {
 // The armament grid: four arcs by three weapons, arc-major as the words lie in the file. Its
 // edits are 37 pixels wide, not 33, so that five digits (the spinner reaches 10000) show whole;
 // the columns stand closer together, the first one past the group's caption, to keep the grid
-// within its group.
+// within its group. Each column's caption stands centred over its edit and spinner, which keeps
+// "T-Lasers" clear of the group's caption "Armament" on the line above it.
 constexpr int kWeaponColumn[] = {61, 110, 159};
 constexpr int kWeaponEditWidth = 37;
+constexpr int kWeaponColumnWidth = kWeaponEditWidth + 12;  // with its spinner
 
 std::vector<ControlRow> weaponGrid() {
-  const char* arcs[] = {"F", "A", "P", "S"};
-  const char* weapons[] = {"TLas", "Ion", "Las"};
-  const char* fields[] = {"FTLas", "FIon", "FLas", "ATLas", "AIon", "ALas",
-                          "PTLas", "PIon", "PLas", "STLas", "SIon", "SLas"};
+  constexpr const char* arcs[] = {"F", "A", "P", "S"};
+  constexpr const char* weapons[] = {"TLas", "Ion", "Las"};
+  // A control of the grid shows the field of its own name ("FTLas"). The table keeps a field's
+  // name as a pointer, so the names live as long as the program.
+  static const auto names = [&] {
+    std::array<std::string, std::size(arcs) * std::size(weapons)> all;
+    for (std::size_t a = 0; a < std::size(arcs); ++a) {
+      for (std::size_t w = 0; w < std::size(weapons); ++w) {
+        all[std::size(weapons) * a + w] = std::string(arcs[a]) + weapons[w];
+      }
+    }
+    return all;
+  }();
   std::vector<ControlRow> rows;
   for (int a = 0; a < 4; ++a) {
     for (int w = 0; w < 3; ++w) {
-      rows.push_back(plain(std::string(arcs[a]) + weapons[w], "Armament",
-                           at(kWeaponColumn[w], 24 + 24 * a), width(kWeaponEditWidth),
-                           range(0, 10000), fields[3 * a + w])
+      const auto& name = names[3 * a + w];
+      rows.push_back(plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
+                           width(kWeaponEditWidth), range(0, 10000), name.c_str())
                          .typedUpTo(4));
     }
   }
@@ -46,9 +61,12 @@ EditorTable makeTable() {
                  group("Hangar", "Hangar and Cargo bays", at(152, 360), size(193, 73)),
                  group("Armament", "Armament", at(352, 24), size(209, 185)),
                  group("Defences", "Defences", at(352, 208), size(209, 121))},
-      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8)),
-                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8)),
-                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8)),
+      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8))
+                     .centredOver(kWeaponColumnWidth),
                  label("Fore", "Fore", "Armament", at(8, 24)),
                  label("Aft", "Aft", "Armament", at(8, 48)),
                  label("Port", "Port", "Armament", at(8, 72)),

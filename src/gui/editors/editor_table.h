@@ -25,6 +25,9 @@ struct LabelRow {
   const char* caption;
   const char* group;
   int x, y;
+  int over = 0;  // a column's width from x over which the caption stands centred; 0: from x on
+
+  LabelRow& centredOver(int w) { return over = w, *this; }
 };
 
 enum class ControlType { Labelled, Plain, Box };

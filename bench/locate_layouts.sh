@@ -10,14 +10,9 @@
 #   bash bench/locate_layouts.sh [BUILD_DIR] [RUNS]     (defaults: build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/side_by_side.sh
 
-build=${1:-build}
-runs=${2:-5}
-cmake --build "$build" --target korvane-rules kvn-make-demo >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-rules="$PWD/$build/korvane-rules"
+bench_start "$@"
 
 for home in alone all; do
   game="$work/$home/.local/share/Steam/steamapps/compatdata/1/pfx"
@@ -81,7 +76,7 @@ write .config/minigalaxy/config.json "{\"install_dir\": \"$all/Spiele/GOG\"}"
 # Without the game's record the search says where it looked: every prefix above, each once.
 game="$all/.local/share/Steam/steamapps/compatdata/1/pfx"
 mv "$game/system.reg" "$work/game.reg"
-looked=$(HOME=$all XDG_CACHE_HOME=$all/.cache "$build/korvane-rules" locate 2>&1 |
+looked=$(HOME=$all XDG_CACHE_HOME=$all/.cache "$rules" locate 2>&1 |
   awk '/: found, [0-9]+ prefix/ { sum += $(NF - 1) } END { print sum + 0 }' || true)
 mv "$work/game.reg" "$game/system.reg"
 echo "${#prefixes[@]} prefixes besides the game's, $looked of them found;" \
@@ -94,6 +89,5 @@ for home in alone all; do
   HOME="$work/$home" XDG_CACHE_HOME="$work/$home/.cache" "$rules" locate >/dev/null
 done
 
-source bench/side_by_side.sh
 side_by_side "$runs" "$work" "every layout" "$(locate all)" "the game's alone" "$(locate alone)" \
   1.15

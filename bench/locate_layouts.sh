@@ -14,14 +14,8 @@ source bench/side_by_side.sh
 
 bench_start "$@"
 
-for home in alone all; do
-  game="$work/$home/.local/share/Steam/steamapps/compatdata/1/pfx"
-  "$build/kvn-make-demo" "$game" --win64 --wine-size-registry >/dev/null
-  touch -d '2 days ago' "$game/system.reg"
-done
+game_homes alone all
 all="$work/all"
-sed 's/Korvane\]/Korvanx]/' "$all/.local/share/Steam/steamapps/compatdata/1/pfx/system.reg" \
-  >"$work/other.reg"
 
 # One prefix in each place, below the home.
 prefixes=(
@@ -83,11 +77,7 @@ echo "${#prefixes[@]} prefixes besides the game's, $looked of them found;" \
   "system.reg of $(wc -c <"$work/other.reg") bytes each"
 [ "$looked" -eq "${#prefixes[@]}" ] || { echo "the search missed a layout" >&2; exit 1; }
 
-locate() { echo "env HOME=$work/$1 XDG_CACHE_HOME=$work/$1/.cache $rules locate"; }
-"$rules" --version >/dev/null
-for home in alone all; do
-  HOME="$work/$home" XDG_CACHE_HOME="$work/$home/.cache" "$rules" locate >/dev/null
-done
+warm alone all
 
 side_by_side "$runs" "$work" "every layout" "$(locate all)" "the game's alone" "$(locate alone)" \
   1.15

@@ -323,7 +323,8 @@ class Prefixes {
   }
 
   // Heroic keeps a file per game, an object under the game's name with its winePrefix; a game
-  // without one runs in the winePrefix of the defaultSettings in Heroic's config.json.
+  // without one runs in the winePrefix of the defaultSettings in Heroic's config.json, which newer
+  // Heroic also makes the folder of each new game's own prefix.
   void addHeroicGames(const fs::path& heroic, std::string_view foundBy) {
     for (const fs::path& file : filesIn(heroic / "GamesConfig", ".json")) {
       const nlohmann::json settings = readJson(file);
@@ -338,6 +339,7 @@ class Prefixes {
                                       : nlohmann::json(),
                    "winePrefix")) {
       add(path->native(), foundBy);
+      addEachBelow(*path, "", foundBy);
     }
   }
 

@@ -488,6 +488,13 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
          return h.withRecord("Spiele/Heroic Standard");
        },
        "Heroic"},
+      {"Heroic, a game's own prefix in the folder of the default one",
+       [](const FakeHome& h) {
+         h.write(".config/heroic/config.json",
+                 R"({"defaultSettings": {"winePrefix": "~/Spiele/Heroic Vorgabe"}})");
+         return h.withRecord("Spiele/Heroic Vorgabe/Körvane");
+       },
+       "Heroic"},
       {"Heroic as Flatpak, the default prefix",
        [](const FakeHome& h) {
          h.write(".var/app/com.heroicgameslauncher.hgl/config/heroic/config.json",

@@ -95,8 +95,8 @@ struct CommandLine {
     if constexpr (kWinePrefixes) {
       parser.setApplicationDescription(QStringLiteral(
           "Edits the rule files of Korvane. Without --prefix the game is looked for in "
-          "$WINEPREFIX, else in ~/.wine, else in the Wine prefixes of Steam, Lutris, Bottles and "
-          "Heroic."));
+          "$WINEPREFIX, else in ~/.wine, else in the Wine prefixes that game launchers keep "
+          "(korvane-rules locate --all lists them)."));
       parser.addOption(prefix);
     } else {
       parser.setApplicationDescription(QStringLiteral(

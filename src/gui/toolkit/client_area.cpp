@@ -17,9 +17,14 @@ ClientArea::ClientArea(QWidget* window) : QScrollArea(window) {
   setWidget(new ClientPane);
   widget()->setObjectName(QStringLiteral("ClientPane"));
   // Scrolling by Tab alone would leave a control reached by its accelerator, by a click or by a
-  // screen reader out of sight.
+  // screen reader out of sight; and the whole control comes into sight, not only an edit's text
+  // cursor as ensureWidgetVisible() would have it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && widget()->isAncestorOf(now)) ensureWidgetVisible(now, 8, 8);
+    if (!now || !widget()->isAncestorOf(now)) return;
+    const QRect place(now->mapTo(widget(), QPoint(0, 0)), now->size());
+    const int margin = 8;
+    ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + margin,
+                  place.height() / 2 + margin);
   });
 }
 

@@ -104,7 +104,7 @@ void Form::showInFront() {
 
 void Form::setVisible(bool visible) {
   // The screen may have changed since the window was last shown.
-  if (visible) fitClient(this, client_, clientRoom(this));
+  if (visible && !isVisible()) fitClient(this, client_, clientRoom(this));
   QWidget::setVisible(visible);
 }
 

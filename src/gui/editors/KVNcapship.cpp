@@ -18,6 +18,8 @@ constexpr int kWeaponColumn[] = {61, 110, 159};
 constexpr int kWeaponEditWidth = 37;
 constexpr int kWeaponColumnWidth = kWeaponEditWidth + 12;  // with its spinner
 
+const GuidedRows kRows(UnitId::CapShips);
+
 std::vector<ControlRow> weaponGrid() {
   constexpr const char* arcs[] = {"F", "A", "P", "S"};
   constexpr const char* weapons[] = {"TLas", "Ion", "Las"};
@@ -36,8 +38,9 @@ std::vector<ControlRow> weaponGrid() {
   for (int a = 0; a < 4; ++a) {
     for (int w = 0; w < 3; ++w) {
       const auto& name = names[3 * a + w];
-      rows.push_back(plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
-                           width(kWeaponEditWidth), range(0, 10000), name.c_str())
+      rows.push_back(kRows
+                         .plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
+                                width(kWeaponEditWidth), name.c_str())
                          .typedUpTo(4));
     }
   }
@@ -53,6 +56,7 @@ EditorTable makeTable() {
       .place = {230, 100},
       .picture = 8,
       .listName = "CapShipList",
+      .listSpoken = "Capital ships",
       .statusName = "CapShipStatus",
       .saveTop = 336,
       .groups = {kBasicsGroup, kOwnershipGroup,
@@ -73,38 +77,29 @@ EditorTable makeTable() {
                  label("Starboard", "Starboard", "Armament", at(8, 96))},
       .controls =
           {
-              costRow("Ship &Cost"),
-              maintenanceRow(),
-              aiValueRow("AIValue"),
-              rebelBox(),
-              imperialBox(),
-              labelled("Sensors", "Se&nsors", "Systems", at(80, 16), range(0, 100), "Sensors"),
-              labelled("Tracktor", "Trac&ktor Beam", "Systems", at(80, 40), range(0, 100),
-                       "Tracktor"),
-              box("GravWellBox", "Gravity Well projectors", "Systems", at(16, 64), "GravWell")
-                  .wide(169),
-              labelled("SLE", "S&ub-Light", "Engines", at(80, 16), range(1, 32000), "SLE"),
-              labelled("Maneur", "Maneurability", "Engines", at(80, 40), range(1, 100), "Maneur"),
-              labelled("Hyper", "H&yperdrives", "Engines", at(80, 64), range(1, 32000), "Hyper"),
-              labelled("Fighters", "&Fighters", "Hangar", at(80, 16), range(0, 250),
-                       "FighterCapacity"),
-              labelled("Troops", "Tr&oops", "Hangar", at(80, 40), range(0, 250).startingAt(1),
-                       "TroopCapacity"),
-              labelled("MaxShield", "Shield &Battery", "Defences", at(96, 16), range(0, 32000),
-                       "MaxShield"),
-              labelled("Recharge", "Shield &Generators", "Defences", at(96, 40), range(1, 100),
-                       "Recharge"),
-              labelled("Hull", "&Hull Strength", "Defences", at(96, 64), range(0, 32000), "Hull"),
-              labelled("DamCon", "&Damage Control", "Defences", at(96, 88), range(1, 100),
-                       "DamCon"),
+              costRow(kRows),
+              maintenanceRow(kRows),
+              aiValueRow(kRows),
+              rebelBox(kRows),
+              imperialBox(kRows),
+              kRows.labelled("Sensors", "Systems", at(80, 16), "Sensors"),
+              kRows.labelled("Tracktor", "Systems", at(80, 40), "Tracktor"),
+              kRows.box("GravWellBox", "Systems", at(16, 64), "GravWell").wide(169),
+              kRows.labelled("SLE", "Engines", at(80, 16), "SLE"),
+              kRows.labelled("Maneur", "Engines", at(80, 40), "Maneur"),
+              kRows.labelled("Hyper", "Engines", at(80, 64), "Hyper"),
+              kRows.labelled("Fighters", "Hangar", at(80, 16), "FighterCapacity"),
+              kRows.labelled("Troops", "Hangar", at(80, 40), "TroopCapacity").startingAt(1),
+              kRows.labelled("MaxShield", "Defences", at(96, 16), "MaxShield"),
+              kRows.labelled("Recharge", "Defences", at(96, 40), "Recharge"),
+              kRows.labelled("Hull", "Defences", at(96, 64), "Hull"),
+              kRows.labelled("DamCon", "Defences", at(96, 88), "DamCon"),
           },
       .restore = RestoreMode::FromDisk,
       .hasCreateStep = true};
   for (auto& row : weaponGrid()) s.controls.push_back(row);
-  s.controls.push_back(
-      labelled("WepRech", "&Weapon Recharge", "Armament", at(96, 128), range(1, 32000), "WepRech"));
-  s.controls.push_back(
-      labelled("BombMod", "Bo&mbardment", "Armament", at(96, 152), range(1, 100), "BombMod"));
+  s.controls.push_back(kRows.labelled("WepRech", "Armament", at(96, 128), "WepRech"));
+  s.controls.push_back(kRows.labelled("BombMod", "Armament", at(96, 152), "BombMod"));
   return s;
 }
 

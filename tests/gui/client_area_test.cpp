@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollArea>
 #include <set>
 #include <utility>
@@ -98,9 +99,15 @@ TEST_F(ClientAreaTest, AWindowTooLargeScrollsItsControlsAndKeepsThemAsTheyWere) 
     settle();
     EXPECT_TRUE(w.rect().contains(QRect(close->mapTo(&w, QPoint(0, 0)), close->size())))
         << "Close out of sight";
-    ASSERT_NE(
-        qobject_cast<QScrollArea*>(w.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)),
-        nullptr);
+    auto* area =
+        qobject_cast<QScrollArea*>(w.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    ASSERT_NE(area, nullptr);
+    // The list, taller than the view, shows its first entries when it takes the focus.
+    area->ensureVisible(0, 0);
+    auto* list = w.findChild<QListWidget*>();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(w.rect().contains(list->mapTo(&w, QPoint(0, 0)))) << "the list's top out of sight";
     QLineEdit* edit = nullptr;
     for (auto* e : w.findChildren<QLineEdit*>()) {
       if (e->isEnabled() && e->text() != "N/A") edit = e;

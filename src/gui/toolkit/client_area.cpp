@@ -21,8 +21,10 @@ ClientArea::ClientArea(QWidget* window) : QScrollArea(window) {
   // cursor as ensureWidgetVisible() would have it.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (!now || !widget()->isAncestorOf(now)) return;
-    const QRect place(now->mapTo(widget(), QPoint(0, 0)), now->size());
     const int margin = 8;
+    // Of a control larger than the view, such as an entry list, its top left.
+    const QRect place(now->mapTo(widget(), QPoint(0, 0)),
+                      now->size().boundedTo(viewport()->size() - QSize(2 * margin, 2 * margin)));
     ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + margin,
                   place.height() / 2 + margin);
   });

@@ -222,9 +222,8 @@ Records recordsOf(const std::string& path, std::istream& in) {
   return snapshot(source.load(), unitIds({}));
 }
 
-}  // namespace
-
-int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   Options o;
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
@@ -322,6 +321,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     }
     if (o.all) throw InputError("locate --all looks for prefixes; --data names none");
     Source source(originOf(o));
+    source.tellNoticesOn(err);
     if (restoreCmd->parsed()) {
       // Like import, from its read to its write.
       source.lockFolder(err);
@@ -343,6 +343,20 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;
   }
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  const int status = runCommand(argc, argv, in, out, err);
+  // A full disk under `export > rules.json`, or /dev/full: a script must not take a cut export,
+  // or a missing report, for the whole.
+  if (!out.flush()) {
+    err << "korvane-rules: cannot write to standard output: what the command printed there is "
+           "incomplete\n";
+    return kFailed;
+  }
+  return status;
 }
 
 }  // namespace kvn::cli

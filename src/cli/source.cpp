@@ -22,11 +22,6 @@ class NoRegistry : public Registry {
   }
 };
 
-// The file name at the end of a program path.
-std::string nameOf(const std::string& path) {
-  return path.substr(path.find_last_of("\\/") + 1);
-}
-
 std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
   if (e.code() == 2 || e.code() == 3) return "missing";
   if (e.code() == 100) {
@@ -39,45 +34,6 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 }
 
 }  // namespace
-
-// Passes every step on, and keeps which files a save wrote and which one it was at, so that a
-// failed save can say what it left behind.
-class WriteLog : public FileAccess {
- public:
-  explicit WriteLog(FileAccess& files) : files_(files) {}
-
-  void start() {
-    written_.clear();
-    current_.clear();
-  }
-  const std::vector<std::string>& written() const { return written_; }
-  const std::string& current() const { return current_; }
-
-  Handle open(const std::string& path) override {
-    current_ = nameOf(path);
-    wrote_ = false;
-    return files_.open(path);
-  }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override {
-    files_.write(h, buffer);
-    wrote_ = true;
-  }
-  std::uint64_t size(Handle h) override { return files_.size(h); }
-  void close(Handle h) override {
-    files_.close(h);
-    if (wrote_) written_.push_back(current_);
-  }
-  std::string hostPath(const std::string& path) const override { return files_.hostPath(path); }
-  void beginBatch() override { files_.beginBatch(); }
-  void endBatch() noexcept override { files_.endBatch(); }
-
- private:
-  FileAccess& files_;
-  std::vector<std::string> written_;
-  std::string current_;
-  bool wrote_ = false;
-};
 
 Source::Source(Origin origin) : origin_(std::move(origin)) {
   // The path mapper reads a path without a drive letter from the root, as Windows would. On
@@ -92,8 +48,7 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     registry_ = std::make_unique<NoRegistry>();
     files_ = folderFileAccess(origin_.path);
   }
-  log_ = std::make_unique<WriteLog>(*files_);
-  data_ = std::make_unique<RuleDataSet>(*registry_, *log_);
+  data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
   data_->keepBackupsIn(userBackupFolder());
 }
 
@@ -147,7 +102,12 @@ std::vector<FileProblem> Source::readEach() {
   hostFolder();
   std::vector<FileProblem> problems;
   try {
-    data_->LoadAll();
+    if (lock_) {
+      data_->LoadAll(*lock_);
+    } else {
+      data_->LoadAll();
+    }
+    tellNotice();
     return problems;
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
@@ -178,19 +138,17 @@ void Source::lockFolder(std::ostream& notices) {
 }
 
 void Source::save() {
-  log_->start();
-  try {
-    if (lock_) {
-      data_->SaveAll(*lock_);
-    } else {
-      data_->SaveAll();
-    }
-  } catch (const IoError& e) {
-    std::string written;
-    for (const auto& name : log_->written()) written += (written.empty() ? "" : ", ") + name;
-    throw Error("cannot write " + log_->current() + " in " + hostFolder().string() + ": " +
-                e.what() + "; " +
-                (written.empty() ? "no file written" : "already written: " + written));
+  if (lock_) {
+    data_->SaveAll(*lock_);
+  } else {
+    data_->SaveAll();
+  }
+  tellNotice();
+}
+
+void Source::tellNotice() {
+  if (const auto notice = data_->takeNotice(); notice && notices_) {
+    *notices_ << "korvane-rules: " << *notice << "\n" << std::flush;
   }
 }
 

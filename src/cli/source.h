@@ -35,8 +35,6 @@ struct FileProblem {
   std::string problem;
 };
 
-class WriteLog;
-
 class Source {
  public:
   explicit Source(Origin origin);
@@ -60,17 +58,22 @@ class Source {
   // another holds it (scripts rely on the runs taking turns); a wait that lasts says so once on
   // `notices`, so that a user sees why the command does not return.
   void lockFolder(std::ostream& notices);
-  // Writes the images back, as the editor's File > Save does. A failure names the file it
-  // stopped at and the files written before it.
+  // Writes the images back, as the editor's File > Save does: all nine or none. A failure names
+  // every file it touched and says what the files hold now.
   void save();
+  // Where to tell, once, that an earlier save into the folder had not finished and the files were
+  // put back (when a load or save finds one).
+  void tellNoticesOn(std::ostream& notices) { notices_ = &notices; }
 
  private:
   Origin origin_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<FileAccess> files_;
-  std::unique_ptr<WriteLog> log_;
   std::unique_ptr<RuleDataSet> data_;
   std::optional<FolderLock> lock_;
+  std::ostream* notices_ = nullptr;
+
+  void tellNotice();
 };
 
 }  // namespace kvn::cli

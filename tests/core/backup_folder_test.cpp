@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,6 +237,48 @@ TEST(BackupFolder, WhatLiesInTheFolderNeverBreaksSavesNorCostsTheOriginal) {
     }
     checkOriginal();
   }
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// What runs that ended while they wrote or pruned left: the next save removes it, and nothing of
+// it is ever listed. An unfinished folder younger than the run may be another program's, still
+// being written, and stays.
+TEST(BackupFolder, WhatAnEndedRunLeftIsRemovedAndNeverListed) {
+  test::TempDir dir;
+  Backups backups(dir.path());
+  backups.keep(kDataFolder, imagesOf(1));
+  const fs::path group = backups.of(kDataFolder).front().folder.parent_path();
+  const auto makeFolder = [&](const std::string& name, bool old) {
+    fs::create_directories(group / name);
+    std::ofstream(group / name / "capshpsd.dat") << "part";
+    if (old)
+      fs::last_write_time(group / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const struct {
+    const char* name;
+    bool old;
+    bool stays;
+  } leftovers[] = {
+      {"removed-0002", true, false},   // a pruning cut short after the folder left the list
+      {"removed-0003", false, false},  // the same, in this run
+      {"0004", true, false},           // a backup whose writer ended before its text file
+      {"0009", false, true},           // one being written now
+      {"removed-x", true, true},       // no name of ours
+  };
+  for (const auto& l : leftovers) makeFolder(l.name, l.old);
+
+  backups.keep(kDataFolder, imagesOf(2));
+  for (const auto& l : leftovers) {
+    SCOPED_TRACE(l.name);
+    EXPECT_EQ(fs::exists(group / l.name), l.stays);
+  }
+  for (const auto& b : backups.all()) EXPECT_TRUE(b.problem.empty()) << b.id << ": " << b.problem;
+  EXPECT_EQ(backups.read(backups.of(kDataFolder).back())[0][0], 2);
 }
 
 }  // namespace

@@ -139,9 +139,15 @@ def main():
            "menu bar")
     if args.windows:
         return 0
-    pairs = [tuple(map(float, line.split())) for line in io.stdout.splitlines()]
-    report("LoadAll+SaveAll", "us ", [p[0] for p in pairs], [p[1] for p in pairs], "plain I/O")
-    report("LoadAll+SaveAll", "us ", [p[0] for p in pairs], [p[2] for p in pairs], "plain load, save",
+    rows = [tuple(map(float, line.split())) for line in io.stdout.splitlines()]
+    # The save is on the disk when it returns: its yardstick flushes each file too.
+    report("LoadAll+SaveAll", "us ", [r[0] for r in rows], [r[3] for r in rows],
+           "plain I/O, flushed")
+    report("LoadAll+SaveAll", "us ", [r[0] for r in rows], [r[1] for r in rows], "plain I/O",
+           target=False)
+    report("LoadAll+SaveAll", "us ", [r[0] for r in rows], [r[2] for r in rows], "plain load, save",
+           target=False)
+    report("without backups", "us ", [r[4] for r in rows], [r[1] for r in rows], "plain I/O",
            target=False)
     return 0
 

@@ -3,7 +3,6 @@
 // next start the nine files are wholly as before the save or wholly as it wrote them, and what the
 // program said matches.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +17,11 @@
 namespace kvn::test {
 namespace {
 
-using testing::HasSubstr;
+// Core tests do without GoogleMock, which the Windows build lacks.
+testing::AssertionResult holds(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "'" << text << "' does not say '" << part << "'";
+}
 
 // One machine: the rule files in the crash layer, the backups on the test's own disk.
 struct Machine {
@@ -122,7 +125,7 @@ TEST(SaveCrash, APowerCutLeavesTheFilesAsBeforeUnlessTheSaveEnded) {
         // Files were touched: the player must hear that they were put back.
         if (touched) {
           EXPECT_TRUE(notice);
-          EXPECT_THAT(notice.value_or(""), HasSubstr("did not finish"));
+          EXPECT_TRUE(holds(notice.value_or(""), "did not finish"));
         }
         return false;
       });
@@ -197,16 +200,16 @@ TEST(SaveCrash, AFailedStepIsNamedAndPutRight) {
             return true;
           }
           EXPECT_TRUE(data->anyModified());
-          for (const auto& name : touched) EXPECT_THAT(message, HasSubstr(name));
+          for (const auto& name : touched) EXPECT_TRUE(holds(message, name));
           if (touched.empty()) {
-            EXPECT_THAT(message, HasSubstr("no rule file was written"));
+            EXPECT_TRUE(holds(message, "no rule file was written"));
             EXPECT_EQ(m.disk(), before);
           } else if (!lasting) {
-            EXPECT_THAT(message, HasSubstr("all nine files hold what they held before the save"));
+            EXPECT_TRUE(holds(message, "all nine files hold what they held before the save"));
             EXPECT_EQ(m.disk(), before) << "put back at once";
           } else {
-            EXPECT_THAT(message, HasSubstr("could not be put back"));
-            EXPECT_THAT(message, HasSubstr("puts all nine back from backup"));
+            EXPECT_TRUE(holds(message, "could not be put back"));
+            EXPECT_TRUE(holds(message, "puts all nine back from backup"));
           }
           m.files.restart();
           const auto next = m.start();

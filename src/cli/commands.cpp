@@ -212,13 +212,14 @@ Records assignments(const Options& o) {
 }
 
 // An export file, or the rule files of a data folder or of a prefix (a folder with system.reg).
-Records recordsOf(const std::string& path, std::istream& in) {
+Records recordsOf(const std::string& path, std::istream& in, std::ostream& err) {
   std::error_code ec;
   const fs::path folder = pathFromUtf8(path);
   if (path == "-" || !fs::is_directory(folder, ec)) return fromJson(readText(path, in));
   const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
                                                                            : Origin::Kind::Folder;
   Source source({kind, folder});
+  source.tellNoticesOn(err);
   return snapshot(source.load(), unitIds({}));
 }
 
@@ -302,7 +303,7 @@ int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream
 
   try {
     if (diffCmd->parsed()) {
-      const auto lines = differences(recordsOf(o.a, in), recordsOf(o.b, in));
+      const auto lines = differences(recordsOf(o.a, in, err), recordsOf(o.b, in, err));
       for (const auto& line : lines) out << line << "\n";
       return lines.empty() ? kDone : kNegative;
     }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -245,6 +247,27 @@ TEST(BackupFolder, WhatLiesInTheFolderNeverBreaksSavesNorCostsTheOriginal) {
 namespace kvn {
 namespace {
 
+// An hour older than now, and so than the run.
+void makeOld(const fs::path& folder) {
+#ifdef _WIN32
+  // std::filesystem opens a folder without the flag that Windows needs to change its times.
+  const HANDLE h = ::CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= 36000000000ull;  // an hour in steps of 100 ns
+  const FILETIME old{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(h, nullptr, nullptr, &old));
+  ::CloseHandle(h);
+#else
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+#endif
+}
+
 // What runs that ended while they wrote or pruned left: the next save removes it, and nothing of
 // it is ever listed. An unfinished folder younger than the run may be another program's, still
 // being written, and stays.
@@ -256,8 +279,7 @@ TEST(BackupFolder, WhatAnEndedRunLeftIsRemovedAndNeverListed) {
   const auto makeFolder = [&](const std::string& name, bool old) {
     fs::create_directories(group / name);
     std::ofstream(group / name / "capshpsd.dat") << "part";
-    if (old)
-      fs::last_write_time(group / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    if (old) makeOld(group / name);
   };
   const struct {
     const char* name;

@@ -80,9 +80,13 @@ bool makeFolder(const fs::path& folder) {
 }
 
 void renameEntry(const fs::path& from, const fs::path& to) {
-  // Written through: the new name is on the disk when the call returns.
-  if (!::MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // Written through: the new name is on the disk when the call returns. Windows replaces only a
+  // file, and refuses the flag for a folder.
+  const DWORD attributes = ::GetFileAttributesW(from.c_str());
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (!::MoveFileExW(from.c_str(), to.c_str(), flags)) {
     failOn("rename", from, ::GetLastError());
   }
 }

@@ -50,6 +50,9 @@ class Installation:
         shutil.copytree(template, root)
         self.data = os.path.join(root, "GDATA")
         self.env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, "home"), LC_ALL="C")
+        # LeakSanitizer cannot work under ptrace, and stops a sanitizer build traced by strace.
+        asan = self.env.get("ASAN_OPTIONS")
+        self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
 
     def args(self, command):
         return [RULES, "--data", self.data] + command

@@ -35,14 +35,17 @@ TEST_F(BackupWindowTest, FileSaveAfterAnEditKeepsTheFilesAsTheyWere) {
 TEST_F(BackupWindowTest, AnInterruptedSaveIsPutRightAndSaidOnce) {
   for (const bool atStartUp : {true, false}) {
     SCOPED_TRACE(atStartUp ? "start-up" : "Re-Open");
-    if (!atStartUp) startApplication();
+    // The data folder as the data set names it, which keys its backups.
+    startApplication();
+    const std::string folder = app().data().hostFolder();
+    if (atStartUp) app_.reset();
     FileImages before;
     for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
       before[i] = diskBytes(kCatalogue[i].id);
       before[i].resize(kCatalogue[i].imageSize());
     }
     Backups backups(dir_.path() / "data-home/korvane-editor/backups");
-    const BackupInfo kept = backups.keep(std::filesystem::canonical(gdata()).string(), before);
+    const BackupInfo kept = backups.keep(folder, before);
     recordSaveUnderWay(backups, kept.dataFolder, kept);
     std::fstream(gdata() / "troopsd.dat", std::ios::in | std::ios::out | std::ios::binary)
         .seekp(kHeaderSize)

@@ -44,7 +44,6 @@ Source::Source(Origin origin) : origin_(std::move(origin)) {
     registry_ = std::move(system.registry);
     files_ = std::move(system.files);
   } else {
-    // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
     files_ = folderFileAccess(origin_.path);
   }
@@ -112,13 +111,13 @@ std::vector<FileProblem> Source::readEach() {
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
   }
-  for (const auto& desc : kCatalogue) {
-    auto& file = data_->file(desc.id);
+  for (const auto& spec : kCatalogue) {
+    auto& file = data_->file(spec.id);
     try {
-      data_->ReloadFile(desc.id);
+      data_->ReloadFile(spec.id);
     } catch (const IoError& e) {
       problems.push_back(
-          {desc.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())), desc.imageSize())});
+          {spec.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())), spec.imageSize())});
     }
   }
   return problems;

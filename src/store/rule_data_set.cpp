@@ -15,11 +15,11 @@ namespace kvn {
 
 namespace {
 
-std::size_t entryOffset(const RuleFileSpec& desc, int n, std::size_t words) {
-  if (n < 1 || n > desc.entries || words > static_cast<std::size_t>(desc.wordsPerEntry)) {
+std::size_t entryOffset(const RuleFileSpec& spec, int n, std::size_t words) {
+  if (n < 1 || n > spec.entries || words > static_cast<std::size_t>(spec.wordsPerEntry)) {
     throw RangeError();
   }
-  return kHeaderSize + static_cast<std::size_t>(n - 1) * desc.entrySize();
+  return kHeaderSize + static_cast<std::size_t>(n - 1) * spec.entrySize();
 }
 
 // Closes what is still open when a step throws, so a failed load leaves no handle behind.
@@ -58,7 +58,7 @@ class OpenFiles {
 // What a save writes into a file that may have changed on disk since it was read: the header and
 // each entry, whole, from the image where the image changed it, else from the disk. An entry that
 // both changed is the image's.
-std::vector<std::uint8_t> merged(const RuleFileSpec& desc, std::span<const std::uint8_t> known,
+std::vector<std::uint8_t> merged(const RuleFileSpec& spec, std::span<const std::uint8_t> known,
                                  std::span<const std::uint8_t> image,
                                  std::span<const std::uint8_t> disk) {
   std::vector<std::uint8_t> out(disk.begin(), disk.end());
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> merged(const RuleFileSpec& desc, std::span<const std::
     }
   };
   takeChanged(0, kHeaderSize);
-  for (int n = 1; n <= desc.entries; ++n) takeChanged(entryOffset(desc, n, 0), desc.entrySize());
+  for (int n = 1; n <= spec.entries; ++n) takeChanged(entryOffset(spec, n, 0), spec.entrySize());
   return out;
 }
 
@@ -137,7 +137,7 @@ void RuleDataSet::locate() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
   folder_ = folder;
-  for (auto& f : files_) f.path_ = folder + std::string(f.desc().name);
+  for (auto& f : files_) f.path_ = folder + std::string(f.spec().name);
 }
 
 void RuleDataSet::readAll() {
@@ -171,7 +171,7 @@ void RuleDataSet::LoadAll(const FolderLock&) {
 void RuleDataSet::requireComplete() const {
   for (const auto& f : files_) {
     if (!f.complete_) {
-      throw Error("Not saved: " + std::string(f.desc().name) +
+      throw Error("Not saved: " + std::string(f.spec().name) +
                   " was not read completely and would be damaged");
     }
   }
@@ -191,7 +191,7 @@ void RuleDataSet::SaveAll(const FolderLock&) {
   FileImages next;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const auto& f = files_[i];
-    next[i] = merged(f.desc(), f.known_, f.image_, disk[i]);
+    next[i] = merged(f.spec(), f.known_, f.image_, disk[i]);
   }
   const BackupInfo* backup = keepBackup(disk);
   if (backup) recordSaveUnderWay(*backups_, hostFolder(), *backup);
@@ -281,13 +281,13 @@ FileImages RuleDataSet::readDisk() {
       io_.read(h, disk[i]);
       open.closeAll();
     } catch (const IoError& e) {
-      throw IoError(e.code(), "Not saved: cannot read " + std::string(f.desc().name) + " in " +
+      throw IoError(e.code(), "Not saved: cannot read " + std::string(f.spec().name) + " in " +
                                   hostFolder() + ": " + e.what() + "; no rule file was written");
     }
     // Another length is another file (replaced, cut or extended): its entries may no longer lie
     // where they lay when it was read.
     if (size != f.knownSize_) {
-      throw Error("Not saved: " + std::string(f.desc().name) + " is " + std::to_string(size) +
+      throw Error("Not saved: " + std::string(f.spec().name) + " is " + std::to_string(size) +
                   " bytes long on disk, not " + std::to_string(f.knownSize_) +
                   " as when it was read; read the rule files again before saving");
     }

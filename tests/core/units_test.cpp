@@ -28,4 +28,12 @@ TEST(UnitsTest, ReadOnlyFieldsAndSealedEntriesExist) {
   }
 }
 
+// unitOf looks a unit up by its id's value: a row of the table out of the enum's order would hand
+// one kind's window and commands another kind's files.
+TEST(UnitsTest, EachUnitIsFoundByItsOwnId) {
+  for (auto id : kvn::allUnits()) {
+    EXPECT_EQ(unitOf(id).id, id) << unitOf(id).key;
+  }
+}
+
 }  // namespace

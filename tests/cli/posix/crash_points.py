@@ -9,6 +9,10 @@ the nine rule files wholly as they were before or wholly as the command writes t
 and what was said must match: "rule files written" only when they were, the notice that a save
 did not finish only when the files were put back, and no damaged backup listed.
 
+Then the same command sees one call at a time fail with EINTR, as a signal handler's interruption
+makes it, at each call of the kinds that a save makes after the program has started (the loader's
+own opens come before it can retry anything): it must retry and end as it does uninterrupted.
+
 usage: crash_points.py KORVANE_RULES KVN_MAKE_DEMO
 """
 
@@ -32,12 +36,17 @@ IMPORT = {"format": "korvane-rules", "version": 1, "units": {
     "characters": [{"number": 315, "fields": {"Diplo": 9}}],
     "structures": [{"number": 205, "fields": {"Cost": 7003}}]}}
 
-# name, setup commands, the command that is killed
+# name, setup commands, the command that is killed, what it says once it has written
 COMMANDS = [
-    ("import", [], ["import", "changes.json"]),
-    ("set", [], ["set", "fighters", "2", "Cost=7004"]),
-    ("backup restore", [["set", "capships", "4", "Cost=7005"]], ["backup", "restore"]),
+    ("import", [], ["import", "changes.json"], "rule files written"),
+    ("set", [], ["set", "fighters", "2", "Cost=7004"], "rule files written"),
+    ("backup restore", [["set", "capships", "4", "Cost=7005"]], ["backup", "restore"],
+     " restored in "),
 ]
+
+# Interrupted one at a time by EINTR.
+INTERRUPTIBLE = {"fsync", "fdatasync", "mkdir", "rename", "unlink", "pread64", "pwrite64", "flock",
+                 "close", "read", "write"}
 
 TRACE_LINE = re.compile(r"^\d+\s+([a-z0-9_]+)\(")
 
@@ -97,7 +106,7 @@ def calls_of(template, setup, command, scratch):
 
 
 def try_point(args):
-    template, setup, command, before, after, root, call = args
+    template, setup, command, written, before, after, root, call = args
     name, n = call
     inst = prepared(root, template, setup)
     killed = inst.run(command, ["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
@@ -116,8 +125,8 @@ def try_point(args):
         torn = ", torn: " + ", ".join(mixed) if mixed else ""
         problems.append(f"{where}: a mix of old and new files{torn}")
         held = "mixed"
-    if "rule files written" in killed.stdout and held != "after":
-        problems.append(f"{where}: said 'rule files written', but the files hold {held}")
+    if written in killed.stdout and held != "after":
+        problems.append(f"{where}: said '{written.strip()}', but the files hold {held}")
     if killed.returncode == 0 and held != "after":
         problems.append(f"{where}: exit 0, but the files hold {held}")
     if NOTICE in check.stderr and held != "before":
@@ -128,6 +137,21 @@ def try_point(args):
         problems.append(f"{where}: the next command failed: {check.stderr}")
     shutil.rmtree(root, ignore_errors=True)
     return problems, NOTICE in check.stderr
+
+
+def try_interruption(args):
+    template, setup, command, written, after, root, call = args
+    name, n = call
+    inst = prepared(root, template, setup)
+    result = inst.run(command, ["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={name}",
+                                "-e", f"inject={name}:error=EINTR:when={n}"])
+    problems = []
+    if result.returncode != 0 or inst.files() != after or written not in result.stdout:
+        problems.append(f"EINTR at {name} #{n}: exit {result.returncode}, "
+                        f"{'the files as written' if inst.files() == after else 'other files'}: "
+                        f"{result.stderr.strip()}")
+    shutil.rmtree(root, ignore_errors=True)
+    return problems
 
 
 def main():
@@ -147,7 +171,7 @@ def main():
         with open(os.path.join(template, "changes.json"), "w") as f:
             json.dump(IMPORT, f)
 
-        for label, setup, command in COMMANDS:
+        for label, setup, command, written in COMMANDS:
             for folder in ("before", "after", "trace"):
                 shutil.rmtree(os.path.join(scratch, folder), ignore_errors=True)
             before = prepared(os.path.join(scratch, "before"), template, setup).files()
@@ -159,7 +183,7 @@ def main():
             after = done.files()
             changed = [f for f in RULE_FILES if before[f] != after[f]]
             calls = calls_of(template, setup, command, scratch)
-            jobs = [(template, setup, command, before, after,
+            jobs = [(template, setup, command, written, before, after,
                      os.path.join(scratch, f"point-{i}"), call) for i, call in enumerate(calls)]
             with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
                 results = list(pool.map(try_point, jobs))
@@ -170,6 +194,15 @@ def main():
             failures += [f"{label}: {p}" for p in problems]
             if put_back == 0:
                 failures.append(f"{label}: no kill landed while a save was under way")
+            # The C library's start-up asks for the stack's limit once the loader is done.
+            started = next(i for i, c in enumerate(calls) if c[0] == "prlimit64")
+            interrupted = [c for c in calls[started:] if c[0] in INTERRUPTIBLE]
+            jobs = [(template, setup, command, written, after,
+                     os.path.join(scratch, f"eintr-{i}"), call) for i, call in enumerate(interrupted)]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                problems = [p for found in pool.map(try_interruption, jobs) for p in found]
+            print(f"{label}: EINTR at {len(interrupted)} calls, {len(problems)} problems")
+            failures += [f"{label}: {p}" for p in problems]
     for failure in failures:
         print(failure)
     return 1 if failures else 0

@@ -80,6 +80,24 @@ const struct RunCase {
     {"second save of a run", 1},
 };
 
+// A run of the program with a change in every file stored, about to be saved: after the saves
+// the run made before it, as the files are on the disk and as the save is to write them.
+struct SaveUnderTest {
+  SaveUnderTest(Machine& m, const RunCase& run) : data(m.start()) {
+    for (int i = 0; i < run.savesBefore; ++i) {
+      editEveryFile(*data, static_cast<std::uint8_t>(0x10 + i));
+      data->SaveAll();
+    }
+    before = m.disk();
+    after = editEveryFile(*data, 0x40);
+    m.files.takeWritten();
+  }
+
+  std::unique_ptr<RuleDataSet> data;
+  FileImages before;
+  FileImages after;
+};
+
 // Until the first step number at which the save runs to its end.
 template <class Try>
 void forEveryStep(Try tryStep) {
@@ -96,14 +114,10 @@ TEST(SaveCrash, APowerCutLeavesTheFilesAsBeforeUnlessTheSaveEnded) {
       SCOPED_TRACE(std::string(run.name) + (torn ? ", first page of a write on the disk" : ""));
       forEveryStep([&](int k) {
         Machine m;
-        auto data = m.start();
-        for (int i = 0; i < run.savesBefore; ++i) {
-          editEveryFile(*data, static_cast<std::uint8_t>(0x10 + i));
-          data->SaveAll();
-        }
-        const FileImages before = m.disk();
-        const FileImages after = editEveryFile(*data, 0x40);
-        m.files.takeWritten();
+        SaveUnderTest save(m, run);
+        auto& data = save.data;
+        const FileImages& before = save.before;
+        const FileImages& after = save.after;
         m.files.cutPowerAt(m.files.steps() + k, torn);
         bool saved = false;
         try {
@@ -178,14 +192,10 @@ TEST(SaveCrash, AFailedStepIsNamedAndPutRight) {
         SCOPED_TRACE(std::string(run.name) + ", " + error.name + (lasting ? ", lasting" : ""));
         forEveryStep([&](int k) {
           Machine m;
-          auto data = m.start();
-          for (int i = 0; i < run.savesBefore; ++i) {
-            editEveryFile(*data, static_cast<std::uint8_t>(0x10 + i));
-            data->SaveAll();
-          }
-          const FileImages before = m.disk();
-          const FileImages after = editEveryFile(*data, 0x40);
-          m.files.takeWritten();
+          SaveUnderTest save(m, run);
+          auto& data = save.data;
+          const FileImages& before = save.before;
+          const FileImages& after = save.after;
           m.files.failAt(m.files.steps() + k, error.code, lasting);
           std::string message;
           try {

@@ -35,18 +35,28 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 
 }  // namespace
 
-Source::Source(Origin origin) : origin_(std::move(origin)) {
-  // The path mapper reads a path without a drive letter from the root, as Windows would. On
-  // Windows the system itself has no path.
-  if (!origin_.path.empty()) origin_.path = fs::absolute(origin_.path);
-  if (origin_.kind == Origin::Kind::Prefix) {
-    auto system = systemAccess(origin_.path);
-    registry_ = std::move(system.registry);
-    files_ = std::move(system.files);
-  } else {
-    registry_ = std::make_unique<NoRegistry>();
-    files_ = folderFileAccess(origin_.path);
-  }
+namespace {
+
+// The path mapper reads a path without a drive letter from the root, as Windows would. On Windows
+// the system itself has no path.
+Origin absolute(Origin origin) {
+  if (!origin.path.empty()) origin.path = fs::absolute(origin.path);
+  return origin;
+}
+
+SystemAccess accessOf(const Origin& origin) {
+  if (origin.kind == Origin::Kind::Prefix) return systemAccess(origin.path);
+  return {std::make_unique<NoRegistry>(), folderFileAccess(origin.path)};
+}
+
+}  // namespace
+
+Source::Source(Origin origin) : Source(absolute(origin), accessOf(absolute(origin))) {}
+
+Source::Source(Origin origin, SystemAccess system)
+    : origin_(std::move(origin)),
+      registry_(std::move(system.registry)),
+      files_(std::move(system.files)) {
   data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
   data_->keepBackupsIn(userBackupFolder());
 }

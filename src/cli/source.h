@@ -12,6 +12,7 @@
 
 #include "platform/file_access.h"
 #include "platform/folder_lock.h"
+#include "platform/platform.h"
 #include "platform/registry.h"
 #include "store/rule_data_set.h"
 
@@ -38,6 +39,8 @@ struct FileProblem {
 class Source {
  public:
   explicit Source(Origin origin);
+  // The rule files read through `system` (a test's file layer) rather than the system's own.
+  Source(Origin origin, SystemAccess system);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;

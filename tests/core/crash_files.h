@@ -153,4 +153,21 @@ class CrashFiles : public FileAccess {
   std::string lastUnflushed_;
 };
 
+// The same files for an owner that holds its file layer itself (a command's Source), so that they
+// outlive it, as the disk outlives a run.
+class SharedFiles : public FileAccess {
+ public:
+  explicit SharedFiles(FileAccess& files) : files_(files) {}
+  Handle open(const std::string& path) override { return files_.open(path); }
+  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
+  void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
+  void flush(Handle h) override { files_.flush(h); }
+  std::uint64_t size(Handle h) override { return files_.size(h); }
+  void close(Handle h) override { files_.close(h); }
+  std::string hostPath(const std::string& path) const override { return files_.hostPath(path); }
+
+ private:
+  FileAccess& files_;
+};
+
 }  // namespace kvn::test

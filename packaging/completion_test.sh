@@ -31,6 +31,15 @@ cases=(
   "korvane-rules backup |list restore|check"
   "korvane-rules import $work/exp|$work/export.json|"
   "korvane-rules --data $work/prefix-a check --|--help|--format"
+  "korvane-rules fields |capships structures|check"
+  "korvane-rules fields --|--format --list|--prefix"
+  "korvane-rules fields --list |names entries|capships"
+  "korvane-rules fields --format |text man markdown|json"
+  "korvane-rules set capships |001 002 030|capships 031"
+  "korvane-rules set characters 1|101 104|201 401"
+  "korvane-rules set capships 1 Wep|WepRech=|WepRech"
+  "korvane-rules set fighters 1 Cost=130 Sq|SquadronSize=|Cost="
+  "korvane-rules set fighters 1 Cost=||Cost= SquadronSize="
 )
 
 for entry in "${cases[@]}"; do

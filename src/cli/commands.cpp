@@ -2,21 +2,28 @@
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "cli/backup_commands.h"
 #include "cli/check.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
+#include "cli/field_list.h"
 #include "cli/records.h"
 #include "cli/source.h"
+#include "cli/subcommand.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/prefix_search.h"
+#include "rules/field_guide.h"
 #include "version.h"
 
 namespace kvn::cli {
@@ -25,37 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Options {
-  std::string prefix;
-  std::string data;
-  std::string format = "json";
-  std::vector<std::string> units;
-  std::string file;
-  std::string unit;
-  std::string entry;
-  std::vector<std::string> assignments;
-  std::string a;
-  std::string b;
-  std::string backup;
-  bool all = false;
-};
-
-std::optional<fs::path> givenPrefix(const Options& o) {
+std::optional<fs::path> givenPrefix(const GlobalOptions& o) {
   if (o.prefix.empty()) return std::nullopt;
   return o.prefix;
 }
 
-Origin originOf(const Options& o) {
-  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
-  return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
-}
+// An export holds some hundred kilobytes; far more is no export.
+constexpr std::size_t kMaxExportBytes = std::size_t{64} << 20;
 
 std::string readText(const std::string& file, std::istream& in) {
   if (file == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::ifstream stream(pathFromUtf8(file), std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (!stream.is_open() || stream.bad()) throw InputError("cannot read " + file);
-  return text;
+  const auto bytes = readRegularFile(pathFromUtf8(file), kMaxExportBytes);
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<UnitId> unitIds(const std::vector<std::string>& keys) {
@@ -109,6 +97,26 @@ std::string utcText(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+// "Steam, Lutris and Heroic": the launchers whose places the search looked at, each once.
+std::string launchersOf(const std::vector<LauncherPlace>& places) {
+  std::vector<std::string> names;
+  for (const LauncherPlace& place : places) {
+    if (std::find(names.begin(), names.end(), place.launcher) == names.end()) {
+      names.push_back(place.launcher);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
+}
+
+// A message said in full on the error stream: the command ends with this status.
+struct Reported {
+  int status;
+};
+
 // Why a search found no record: the prefixes that could not be read, and where it looked.
 int noRecord(const PrefixSearch& search, std::ostream& err) {
   for (const PrefixFinding& finding : search.findings) {
@@ -119,24 +127,43 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
       << search.findings.front().candidate.path.string();
   if (search.findings.front().candidate.foundBy == "Wine") {
     err << " nor in any of the " << launchers << (launchers == 1 ? " prefix" : " prefixes")
-        << " of Steam, Lutris, Bottles and Heroic";
+        << " of " << launchersOf(search.places);
   }
   err << ": " << missingRecordText(kInstallKey, kInstallValue) << "\n";
-  if (search.places.empty()) return kNegative;
-  err << "korvane-rules: looked for the launchers' prefixes in:\n";
-  for (const LauncherPlace& place : search.places) {
-    err << "  " << place.launcher << " " << place.path.string() << ": ";
-    if (!place.found) {
-      err << "not found\n";
-    } else {
-      err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+  if (!search.places.empty()) {
+    err << "korvane-rules: looked for the launchers' prefixes in:\n";
+    for (const LauncherPlace& place : search.places) {
+      err << "  " << place.launcher << " " << place.path.string() << ": ";
+      if (!place.found) {
+        err << "not found\n";
+      } else {
+        err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+      }
     }
+    const std::size_t looked = search.findings.size();
+    err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
+        << search.registriesRead << " registries read, " << search.registriesKnown
+        << " known unchanged since an earlier search\n";
   }
-  const std::size_t looked = search.findings.size();
-  err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
-      << search.registriesRead << " registries read, " << search.registriesKnown
-      << " known unchanged since an earlier search\n";
+  err << "korvane-rules: " << nextStepWithoutRecord() << "\n";
   return kNegative;
+}
+
+// The rule files' folder named directly, or the prefix that holds the record. Without either,
+// says where the search looked and what to do, and ends the command.
+Origin originOf(const GlobalOptions& o, std::ostream& err) {
+  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
+  const PrefixSearch search = findGamePrefix(givenPrefix(o), SearchDepth::UntilFound);
+  if (!search.findings.empty() && !search.taken) {
+    noRecord(search, err);
+    throw Reported{kFailed};
+  }
+  return {Origin::Kind::Prefix, search.prefix};
+}
+
+// The source of a command, which tells on stderr of an interrupted save it put right.
+Source sourceOf(const GlobalOptions& o, std::ostream& err, OpenFor mode = OpenFor::Reading) {
+  return Source(originOf(o, err), mode, &err);
 }
 
 // Every prefix that holds the record or whose system.reg cannot be read, when each was used
@@ -179,7 +206,8 @@ int check(Source& source, std::ostream& out) {
 }
 
 // Applies the records and writes the files when an entry changed; shows what changed.
-int change(Source& source, const Records& records, std::ostream& out, std::ostream& err) {
+int change(Source& source, const Records& records, const std::string& command, std::ostream& out,
+           std::ostream& err) {
   source.lockFolder(err);
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
@@ -191,22 +219,25 @@ int change(Source& source, const Records& records, std::ostream& out, std::ostre
   }
   // Shown once written: a save that is refused must not have told of changes as if made.
   const auto lines = differences(before, snapshot(data, ids));
+  const std::string count = std::to_string(changed) + (changed == 1 ? " entry" : " entries");
+  source.describeSave("korvane-rules " + command + ": " + count + " changed");
   source.save();
   for (const auto& line : lines) out << line << "\n";
-  out << changed << (changed == 1 ? " entry" : " entries") << " changed; rule files written\n";
+  out << count << " changed; rule files written\n";
   return kDone;
 }
 
-Records assignments(const Options& o) {
-  const Unit& unit = *unitByKey(o.unit);
-  EntryRecord record{itemOf(unit, o.entry), {}, {}};
-  for (const auto& assignment : o.assignments) {
+Records assignments(const std::string& unitKey, const std::string& entry,
+                    const std::vector<std::string>& fields) {
+  const Unit& unit = *unitByKey(unitKey);
+  EntryRecord record{itemOf(unit, entry), {}, {}};
+  for (const auto& assignment : fields) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos) {
       throw InputError("expected FIELD=VALUE, not '" + assignment + "'");
     }
-    const int f = fieldOf(unit, record.item, assignment.substr(0, eq));
-    record.fields.emplace_back(f, parseValue(unit, record.item, f, assignment.substr(eq + 1)));
+    takeField(unit, record.item, std::string_view(assignment).substr(0, eq),
+              std::string_view(assignment).substr(eq + 1), record.fields);
   }
   return {UnitRecord{&unit, {record}}};
 }
@@ -218,14 +249,248 @@ Records recordsOf(const std::string& path, std::istream& in, std::ostream& err) 
   if (path == "-" || !fs::is_directory(folder, ec)) return fromJson(readText(path, in));
   const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
                                                                            : Origin::Kind::Folder;
-  Source source({kind, folder});
-  source.tellNoticesOn(err);
+  Source source({kind, folder}, OpenFor::Reading, &err);
   return snapshot(source.load(), unitIds({}));
+}
+
+std::vector<std::string> unitKeys() {
+  std::vector<std::string> keys;
+  for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);
+  return keys;
+}
+
+Action declareLocate(CLI::App& cmd) {
+  auto all = std::make_shared<bool>(false);
+  if (kWinePrefixes) {
+    cmd.add_flag("--all", *all,
+                 "List every prefix with the record (~/.wine and those of the game "
+                 "launchers), with the launcher each came from, and say which one is taken");
+  }
+  return [all](const GlobalOptions& g, Streams s) {
+    if (!g.data.empty()) {
+      if (*all) throw InputError("locate --all looks for prefixes; --data names none");
+      Source source = sourceOf(g, s.err);
+      return locate(source, s.out, s.err);
+    }
+    const PrefixSearch search =
+        findGamePrefix(givenPrefix(g), *all ? SearchDepth::Everywhere : SearchDepth::UntilFound);
+    if (*all) return locateAll(search, s.out, s.err);
+    // Without a prefix named, say where the search looked; a named one says what it lacks.
+    if (!search.findings.empty() && !search.taken) return noRecord(search, s.err);
+    Source source({Origin::Kind::Prefix, search.prefix});
+    return locate(source, s.out, s.err);
+  };
+}
+
+Action declareCheck(CLI::App&) {
+  return [](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err);
+    return check(source, s.out);
+  };
+}
+
+Action declareExport(CLI::App& cmd) {
+  struct Args {
+    std::string format = "json";
+    std::vector<std::string> units;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("--format", args->format, "json (default; import reads it) or csv")
+      ->check(CLI::IsMember({"json", "csv"}));
+  cmd.add_option("units", args->units, "units to export (default: all)")
+      ->check(CLI::IsMember(unitKeys()));
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err);
+    const Records records = snapshot(source.load(), unitIds(args->units));
+    s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
+    return kDone;
+  };
+}
+
+Action declareImport(CLI::App& cmd) {
+  auto file = std::make_shared<std::string>();
+  cmd.add_option("file", *file, "the export; - reads standard input")->required();
+  return [file](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+    return change(source, fromJson(readText(*file, s.in)), "import", s.out, s.err);
+  };
+}
+
+Action declareSet(CLI::App& cmd) {
+  struct Args {
+    std::string unit;
+    std::string entry;
+    std::vector<std::string> assignments;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("unit", args->unit, "the unit")->required()->check(CLI::IsMember(unitKeys()));
+  cmd.add_option("entry", args->entry, "list number (7, 007, 101) or display name")->required();
+  cmd.add_option("assignments", args->assignments,
+                 "FIELD=VALUE, flags true or false; a field is named as `fields` lists it, "
+                 "in any letter case, or by its caption")
+      ->required();
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+    return change(source, assignments(args->unit, args->entry, args->assignments), "set", s.out,
+                  s.err);
+  };
+}
+
+Action declareFields(CLI::App& cmd) {
+  struct Args {
+    std::string unit;
+    std::string format = "text";
+    std::string list;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("unit", args->unit, "the unit (default: all)")->check(CLI::IsMember(unitKeys()));
+  // The manual page and the README are made from the same list.
+  cmd.add_option("--format", args->format, "text (default), man or markdown")
+      ->check(CLI::IsMember({"text", "man", "markdown"}));
+  // What the bash completion offers after `set UNIT` and `set UNIT N`.
+  cmd.add_option("--list", args->list,
+                 "only the field names (names) or the entries' list numbers (entries), one a line")
+      ->check(CLI::IsMember({"names", "entries"}));
+  return [args](const GlobalOptions&, Streams s) {
+    std::vector<const Unit*> units;
+    for (const UnitId id : unitIds(args->unit.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{args->unit})) {
+      units.push_back(&unitOf(id));
+    }
+    const FieldListFormat format = args->format == "man"        ? FieldListFormat::Roff
+                                   : args->format == "markdown" ? FieldListFormat::Markdown
+                                                                : FieldListFormat::Text;
+    for (const Unit* unit : units) {
+      if (args->list == "names") {
+        for (std::size_t f = 0; f < unit->fields().size(); ++f) {
+          if (guideOf(*unit, static_cast<int>(f)) != nullptr)
+            s.out << unit->fields()[f].name << "\n";
+        }
+      } else if (args->list == "entries") {
+        for (int item = 1; item <= unit->itemCount(); ++item) {
+          s.out << listNumberText(unit->listNumber(item)) << "\n";
+        }
+      }
+    }
+    if (args->list.empty()) s.out << listFields(units, format);
+    return kDone;
+  };
+}
+
+Action declareDiff(CLI::App& cmd) {
+  auto sides = std::make_shared<std::array<std::string, 2>>();
+  cmd.add_option("a", (*sides)[0], "first folder, prefix or export")->required();
+  cmd.add_option("b", (*sides)[1], "second folder, prefix or export")->required();
+  return [sides](const GlobalOptions&, Streams s) {
+    const auto lines =
+        differences(recordsOf((*sides)[0], s.in, s.err), recordsOf((*sides)[1], s.in, s.err));
+    for (const auto& line : lines) s.out << line << "\n";
+    return lines.empty() ? kDone : kNegative;
+  };
+}
+
+Action declareBackupList(CLI::App&) {
+  return [](const GlobalOptions&, Streams s) {
+    listBackups(Backups(userBackupFolder()), s.out);
+    return kDone;
+  };
+}
+
+Action declareRestore(CLI::App& cmd) {
+  auto id = std::make_shared<std::string>();
+  CLI::Option* given = cmd.add_option("id", *id, "the backup's number (default: the original)");
+  return [id, given](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+    // Like import, from its read to its write.
+    source.lockFolder(s.err);
+    restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(*id),
+                  s.out);
+    return kDone;
+  };
+}
+
+const Subcommand kBackupCommands[] = {
+    {"list", "Show every backup: its data folder, number, time, and which is the original.",
+     declareBackupList},
+    {"restore",
+     "Write a backup of the data folder back over its rule files, all nine or none; the files "
+     "it replaces are kept first.",
+     declareRestore},
+};
+
+const Subcommand kCommands[] = {
+    {"locate", "Show where the installation record and the rule files are; exit 1 without.",
+     declareLocate},
+    {"check",
+     "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "
+     "maintenance is 0; exit 1 on findings.",
+     declareCheck},
+    {"export", "Print every entry with its number, name, fields and raw words.", declareExport},
+    {"import",
+     "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
+     "all of it is allowed.",
+     declareImport},
+    {"set", "Change fields of one entry, as the editor would.", declareSet},
+    {"fields",
+     "List every field of a unit: the caption its window shows, the range of its spinner, its "
+     "words and which kinds of entry may change it.",
+     declareFields},
+    {"diff",
+     "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
+     "differ.",
+     declareDiff},
+    {"backup",
+     "The copies of the rule files that saves keep: list them, or restore one.",
+     {},
+     kBackupCommands},
+};
+
+struct Declared {
+  const CLI::App* app;
+  Action action;
+};
+
+void declare(CLI::App& parent, std::span<const Subcommand> rows, std::vector<Declared>& declared) {
+  for (const Subcommand& row : rows) {
+    CLI::App* cmd = parent.add_subcommand(row.name, row.help);
+    if (row.declare) declared.push_back({cmd, row.declare(*cmd)});
+    if (!row.children.empty()) {
+      cmd->require_subcommand(1);
+      declare(*cmd, row.children, declared);
+    }
+  }
+}
+
+// A parse error with what to do next: a command missing or unknown at some level names the
+// commands there are.
+std::string parseProblem(CLI::App& app, const CLI::ParseError& e) {
+  CLI::App* level = &app;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (CLI::App* sub : level->get_subcommands([](const CLI::App*) { return true; })) {
+      if (sub->parsed()) level = sub, deeper = true;
+    }
+  }
+  const auto subs = level->get_subcommands([](const CLI::App*) { return true; });
+  const bool commandMissing =
+      dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
+      std::none_of(subs.begin(), subs.end(), [](const CLI::App* s) { return s->parsed(); });
+  const std::string command =
+      level == &app ? "korvane-rules" : "korvane-rules " + level->get_name();
+  const std::string help = " (see " + command + " --help)";
+  if (!commandMissing) return e.what() + help;
+  std::string names;
+  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
+  // The word that named no command is left over, at its level or, passed up, at the top.
+  auto rest = level->remaining();
+  if (rest.empty()) rest = app.remaining();
+  if (rest.empty()) return command + " needs a command: " + names + help;
+  return "unknown command '" + rest.front() + "'; " + command + " takes " + names + help;
 }
 
 int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                std::ostream& err) {
-  Options o;
+  GlobalOptions o;
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
   app.fallthrough();
@@ -238,108 +503,31 @@ int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream
   CLI::Option* prefix =
       kWinePrefixes ? app.add_option("--prefix", o.prefix,
                                      "Wine prefix with the installation (default: $WINEPREFIX, "
-                                     "else ~/.wine, else the prefix of Steam, Lutris, Bottles or "
-                                     "Heroic that holds it)")
+                                     "else ~/.wine, else the prefix of a game launcher that holds "
+                                     "it)")
                     : nullptr;
   auto* data =
       app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is");
   if (prefix != nullptr) data->excludes(prefix);
-
-  std::vector<std::string> keys;
-  for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);
-
-  auto* locateCmd = app.add_subcommand(
-      "locate", "Show where the installation record and the rule files are; exit 1 without.");
-  if (kWinePrefixes) {
-    locateCmd->add_flag("--all", o.all,
-                        "List every prefix with the record (~/.wine and those of Steam, Lutris, "
-                        "Bottles and Heroic) and say which one is taken");
-  }
-  auto* checkCmd = app.add_subcommand(
-      "check",
-      "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "
-      "maintenance is 0; exit 1 on findings.");
-  auto* exportCmd = app.add_subcommand(
-      "export", "Print every entry with its number, name, fields and raw words.");
-  exportCmd->add_option("--format", o.format, "json (default; import reads it) or csv")
-      ->check(CLI::IsMember({"json", "csv"}));
-  exportCmd->add_option("units", o.units, "units to export (default: all)")
-      ->check(CLI::IsMember(keys));
-  auto* importCmd = app.add_subcommand(
-      "import",
-      "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
-      "all of it is allowed.");
-  importCmd->add_option("file", o.file, "the export; - reads standard input")->required();
-  auto* setCmd = app.add_subcommand("set", "Change fields of one entry, as the editor would.");
-  setCmd->add_option("unit", o.unit, "the unit")->required()->check(CLI::IsMember(keys));
-  setCmd->add_option("entry", o.entry, "list number (7, 007, 101) or display name")->required();
-  setCmd->add_option("assignments", o.assignments, "FIELD=VALUE, flags true or false")->required();
-  auto* diffCmd = app.add_subcommand(
-      "diff",
-      "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
-      "differ.");
-  diffCmd->add_option("a", o.a, "first folder, prefix or export")->required();
-  diffCmd->add_option("b", o.b, "second folder, prefix or export")->required();
-  auto* backupCmd = app.add_subcommand(
-      "backup", "The copies of the rule files that saves keep: list them, or restore one.");
-  backupCmd->require_subcommand(1);
-  auto* backupListCmd = backupCmd->add_subcommand(
-      "list", "Show every backup: its data folder, number, time, and which is the original.");
-  auto* restoreCmd = backupCmd->add_subcommand(
-      "restore",
-      "Write a backup of the data folder back over its rule files, all nine or none; the files "
-      "it replaces are kept first.");
-  auto* backupId =
-      restoreCmd->add_option("id", o.backup, "the backup's number (default: the original)");
+  std::vector<Declared> declared;
+  declare(app, kCommands, declared);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
       return app.exit(e, out, err);
-    err << "korvane-rules: " << e.what() << " (see --help)\n";
+    err << "korvane-rules: " << parseProblem(app, e) << "\n";
     return kFailed;
   }
 
   try {
-    if (diffCmd->parsed()) {
-      const auto lines = differences(recordsOf(o.a, in, err), recordsOf(o.b, in, err));
-      for (const auto& line : lines) out << line << "\n";
-      return lines.empty() ? kDone : kNegative;
+    for (const Declared& command : declared) {
+      if (command.app->parsed()) return command.action(o, {in, out, err});
     }
-    if (backupListCmd->parsed()) {
-      listBackups(Backups(userBackupFolder()), out);
-      return kDone;
-    }
-    if (locateCmd->parsed() && o.data.empty()) {
-      const PrefixSearch search =
-          findGamePrefix(givenPrefix(o), o.all ? SearchDepth::Everywhere : SearchDepth::UntilFound);
-      if (o.all) return locateAll(search, out, err);
-      // Without a prefix named, say where the search looked; a named one says what it lacks.
-      if (!search.findings.empty() && !search.taken) return noRecord(search, err);
-      Source source({Origin::Kind::Prefix, search.prefix});
-      return locate(source, out, err);
-    }
-    if (o.all) throw InputError("locate --all looks for prefixes; --data names none");
-    Source source(originOf(o));
-    source.tellNoticesOn(err);
-    if (restoreCmd->parsed()) {
-      // Like import, from its read to its write.
-      source.lockFolder(err);
-      restoreBackup(source,
-                    backupId->count() == 0 ? std::nullopt : std::optional<std::string>(o.backup),
-                    out);
-      return kDone;
-    }
-    if (locateCmd->parsed()) return locate(source, out, err);
-    if (checkCmd->parsed()) return check(source, out);
-    if (exportCmd->parsed()) {
-      const Records records = snapshot(source.load(), unitIds(o.units));
-      out << (o.format == "csv" ? toCsv(records) : toJson(records));
-      return kDone;
-    }
-    if (importCmd->parsed()) return change(source, fromJson(readText(o.file, in)), out, err);
-    return change(source, assignments(o), out, err);
+    return kFailed;  // require_subcommand lets no parse through without one
+  } catch (const Reported& reported) {
+    return reported.status;
   } catch (const std::exception& e) {
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;

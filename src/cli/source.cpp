@@ -2,9 +2,11 @@
 #include "cli/source.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <system_error>
 
 #include "cli/field_access.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "store/backup.h"
 
@@ -22,8 +24,20 @@ class NoRegistry : public Registry {
   }
 };
 
-std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
+// A file that loads but that a save cannot open: what stops the save, and what to do.
+std::string unwritableText(const IoError& e) {
+  return std::string(e.code() == 5 ? "read-only" : "not writable") + " (" + e.what() +
+         "): it can be read, but a save stops at it; make it writable to change the rules";
+}
+
+std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize, OpenFor mode) {
   if (e.code() == 2 || e.code() == 3) return "missing";
+  // Only a regular file is refused for being read-only; what stands in the place of one is
+  // refused as it is.
+  std::error_code ec;
+  if (mode == OpenFor::ReadingAndWriting && e.code() == 5 && fs::is_regular_file(host, ec)) {
+    return unwritableText(e);
+  }
   if (e.code() == 100) {
     std::error_code ec;
     const auto size = fs::file_size(host, ec);
@@ -35,6 +49,12 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 
 }  // namespace
 
+std::string nextStepWithoutRecord() {
+  if (!kWinePrefixes) return "name the folder of the game's nine rule files with --data FOLDER";
+  return "name the game's Wine prefix with --prefix PREFIX, or the folder of its nine rule files "
+         "with --data FOLDER";
+}
+
 namespace {
 
 // The path mapper reads a path without a drive letter from the root, as Windows would. On Windows
@@ -44,21 +64,29 @@ Origin absolute(Origin origin) {
   return origin;
 }
 
-SystemAccess accessOf(const Origin& origin) {
-  if (origin.kind == Origin::Kind::Prefix) return systemAccess(origin.path);
-  return {std::make_unique<NoRegistry>(), folderFileAccess(origin.path)};
+SystemAccess accessOf(const Origin& origin, OpenFor mode) {
+  if (origin.kind == Origin::Kind::Prefix) return systemAccess(origin.path, mode);
+  return {std::make_unique<NoRegistry>(), folderFileAccess(origin.path, mode)};
 }
 
 }  // namespace
 
-Source::Source(Origin origin) : Source(absolute(origin), accessOf(absolute(origin))) {}
+Source::Source(Origin origin, OpenFor mode, std::ostream* notices)
+    : Source(absolute(origin), accessOf(absolute(origin), mode), mode, notices) {}
 
-Source::Source(Origin origin, SystemAccess system)
+Source::Source(Origin origin, SystemAccess system, OpenFor mode, std::ostream* notices)
     : origin_(std::move(origin)),
+      mode_(mode),
       registry_(std::move(system.registry)),
-      files_(std::move(system.files)) {
+      files_(std::move(system.files)),
+      notices_(notices) {
   data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
   data_->keepBackupsIn(userBackupFolder());
+  // A source for reading puts back the files of an interrupted save through files it may write.
+  if (mode_ == OpenFor::Reading) {
+    repair_ = accessOf(origin_, OpenFor::ReadingAndWriting).files;
+    data_->putBackThrough(*repair_);
+  }
 }
 
 Source::~Source() = default;
@@ -77,18 +105,23 @@ fs::path Source::hostFolder() const {
   const bool throughPrefix = origin_.kind == Origin::Kind::Prefix && kWinePrefixes;
   if ((throughPrefix || origin_.kind == Origin::Kind::Folder) &&
       !fs::is_directory(origin_.path, ec)) {
-    throw InputError("no such folder: " + origin_.path.string());
+    throw InputError("no such folder: " + origin_.path.string() + "; " +
+                     (origin_.kind == Origin::Kind::Folder
+                          ? std::string("give --data the folder that holds the nine rule files")
+                          : nextStepWithoutRecord()));
   }
   if (origin_.kind == Origin::Kind::Folder) return origin_.path;
   const auto where = locate();
   if (!where) {
     if (throughPrefix && !fs::exists(origin_.path / "system.reg", ec)) {
-      throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg");
+      throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg; " +
+                       nextStepWithoutRecord());
     }
     const std::string record =
         throughPrefix ? " in " + (origin_.path / "system.reg").string() : std::string();
     throw InputError("no installation record" + record + ": " +
-                     missingRecordText(kInstallKey, kInstallValue));
+                     missingRecordText(kInstallKey, kInstallValue) + "; " +
+                     nextStepWithoutRecord());
   }
   try {
     return hostPathOf(origin_.path, where->dataFolder);
@@ -101,8 +134,13 @@ RuleDataSet& Source::load() {
   const auto problems = readEach();
   if (!problems.empty()) {
     const auto& first = problems.front();
+    const std::string restore =
+        first.problem == "missing"
+            ? "; korvane-rules backup restore puts it back from a backup that a save kept (see "
+              "korvane-rules backup list)"
+            : "";
     throw InputError(hostFolder().string() + ": " + std::string(specOf(first.file).name) + " " +
-                     first.problem);
+                     first.problem + restore);
   }
   return *data_;
 }
@@ -126,11 +164,38 @@ std::vector<FileProblem> Source::readEach() {
     try {
       data_->ReloadFile(spec.id);
     } catch (const IoError& e) {
-      problems.push_back(
-          {spec.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())), spec.imageSize())});
+      problems.push_back({spec.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
+                                             spec.imageSize(), mode_)});
     }
   }
   return problems;
+}
+
+std::vector<FileProblem> Source::unwritable() const {
+  // Opening a file for writing changes nothing in it, not even its time.
+  const auto files = origin_.kind == Origin::Kind::Prefix
+                         ? systemAccess(origin_.path, OpenFor::ReadingAndWriting).files
+                         : folderFileAccess(origin_.path, OpenFor::ReadingAndWriting);
+  std::vector<FileProblem> problems;
+  for (const auto& spec : kCatalogue) {
+    const RuleFile& file = data_->file(spec.id);
+    if (!file.complete()) continue;
+    try {
+      files->close(files->open(file.path()));
+    } catch (const IoError& e) {
+      problems.push_back({spec.id, unwritableText(e)});
+    }
+  }
+  return problems;
+}
+
+void Source::createMissing(RuleFileId file, std::span<const std::uint8_t> bytes) {
+  const fs::path host = pathFromUtf8(files_->hostPath(data_->file(file).path()));
+  try {
+    writeNewFileDurably(host, bytes);
+  } catch (const fs::filesystem_error& e) {
+    throw Error("cannot put back " + host.string() + ": " + e.code().message());
+  }
 }
 
 void Source::lockFolder(std::ostream& notices) {
@@ -147,6 +212,7 @@ void Source::lockFolder(std::ostream& notices) {
 }
 
 void Source::save() {
+  if (mode_ == OpenFor::Reading) throw std::logic_error("a source for reading does not save");
   if (lock_) {
     data_->SaveAll(*lock_);
   } else {

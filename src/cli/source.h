@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,18 @@ struct FileProblem {
   std::string problem;
 };
 
+// What to do when the installation is not where the command looked: name it.
+std::string nextStepWithoutRecord();
+
 class Source {
  public:
-  explicit Source(Origin origin);
+  // A source for reading opens the rule files for reading only; only one that writes them opens
+  // them for writing too, so that files nobody may write can still be read.
+  // `notices`, when given, is told once that an earlier save into the folder had not finished and
+  // the files were put back, when a load or save finds one.
+  explicit Source(Origin origin, OpenFor mode = OpenFor::Reading, std::ostream* notices = nullptr);
   // The rule files read through `system` (a test's file layer) rather than the system's own.
-  Source(Origin origin, SystemAccess system);
+  Source(Origin origin, SystemAccess system, OpenFor mode, std::ostream* notices);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -56,6 +64,16 @@ class Source {
   const RuleDataSet& data() const { return *data_; }
   // Reads the files one by one, so that every file that cannot be read is found.
   std::vector<FileProblem> readEach();
+  // The backups that saves keep.
+  const Backups* backups() const { return data_->backups(); }
+  // What the backup that the next save keeps says took it.
+  void describeSave(std::string takenBy) { data_->backups()->setTakenBy(std::move(takenBy)); }
+  // Creates the missing rule file `file` holding `bytes`, where a load looks for it. Throws Error
+  // naming it when it cannot, and never replaces a file that is there.
+  void createMissing(RuleFileId file, std::span<const std::uint8_t> bytes);
+  // The files that loaded but that a save could not open for writing, each with the system's
+  // reason.
+  std::vector<FileProblem> unwritable() const;
   // Takes the lock of the rule files' folder and holds it until the source ends: from here a
   // read and the write that follows it see no other writer in between. Waits without end while
   // another holds it (scripts rely on the runs taking turns); a wait that lasts says so once on
@@ -64,17 +82,17 @@ class Source {
   // Writes the images back, as the editor's File > Save does: all nine or none. A failure names
   // every file it touched and says what the files hold now.
   void save();
-  // Where to tell, once, that an earlier save into the folder had not finished and the files were
-  // put back (when a load or save finds one).
-  void tellNoticesOn(std::ostream& notices) { notices_ = &notices; }
 
  private:
   Origin origin_;
+  OpenFor mode_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<FileAccess> files_;
+  std::ostream* notices_;
+  // Files that may be written, through which a source for reading puts back an interrupted save.
+  std::unique_ptr<FileAccess> repair_;
   std::unique_ptr<RuleDataSet> data_;
   std::optional<FolderLock> lock_;
-  std::ostream* notices_ = nullptr;
 
   void tellNotice();
 };

@@ -197,7 +197,7 @@ void RuleDataSet::SaveAll(const FolderLock&) {
   if (backup) recordSaveUnderWay(*backups_, hostFolder(), *backup);
   WriteProgress progress;
   try {
-    writeFiles(next, allFiles(), progress, false);
+    writeFiles(io_, next, allFiles(), progress, false);
   } catch (const IoError& e) {
     throw IoError(e.code(), "Not saved: cannot write " + std::string(kCatalogue[progress.at].name) +
                                 " in " + hostFolder() + ": " + e.what() +
@@ -218,18 +218,19 @@ void RuleDataSet::SaveAll(const FolderLock&) {
   for (auto& f : files_) f.modified_ = false;
 }
 
-void RuleDataSet::writeFiles(const FileImages& images, const std::vector<std::size_t>& which,
-                             WriteProgress& progress, bool verify) {
+void RuleDataSet::writeFiles(FileAccess& io, const FileImages& images,
+                             const std::vector<std::size_t>& which, WriteProgress& progress,
+                             bool verify) {
   for (const std::size_t i : which) {
     progress.at = i;
-    OpenFiles open(io_);
-    const auto h = open.add(io_.open(files_[i].path_));
+    OpenFiles open(io);
+    const auto h = open.add(io.open(files_[i].path_));
     progress.touched.push_back(i);
-    io_.write(h, images[i]);
-    io_.flush(h);
+    io.write(h, images[i]);
+    io.flush(h);
     if (verify) {
       std::vector<std::uint8_t> back(images[i].size());
-      io_.read(h, back);
+      io.read(h, back);
       if (back != images[i]) {
         throw Error(std::string(kCatalogue[i].name) + " does not read back as it was written");
       }
@@ -247,7 +248,7 @@ std::string RuleDataSet::putBack(const FileImages& disk, const std::vector<std::
   const std::string were = touched.size() == 1 ? " was" : " were";
   try {
     WriteProgress progress;
-    writeFiles(disk, touched, progress, true);
+    writeFiles(io_, disk, touched, progress, true);
   } catch (const Error& e) {
     const std::string after =
         backup ? "; the next start of the editor or of korvane-rules puts all nine back from "
@@ -352,8 +353,9 @@ void RuleDataSet::finishInterruptedSave() {
   }
   WriteProgress progress;
   try {
-    const FileAccess::Batch batch(io_);
-    writeFiles(images, allFiles(), progress, true);
+    FileAccess& io = repairIo_ ? *repairIo_ : io_;
+    const FileAccess::Batch batch(io);
+    writeFiles(io, images, allFiles(), progress, true);
   } catch (const Error& e) {
     throw cannot(std::string(kCatalogue[progress.at].name) + ": " + e.what());
   }

@@ -92,6 +92,9 @@ class RuleDataSet {
   // What the player is to be told once about the last load or save: that an earlier save had not
   // finished and what the files hold since. Empty when there is nothing to tell, and after a call.
   std::optional<std::string> takeNotice() { return std::exchange(notice_, std::nullopt); }
+  // Files opened for reading alone cannot put back an interrupted save: these are opened for it
+  // instead. Without: the files it reads through.
+  void putBackThrough(FileAccess& files) { repairIo_ = &files; }
   // The folder of the rule files on the host, as the file layer finds it: what tells one data
   // folder from another. Empty before the first LoadAll.
   std::string hostFolder() const;
@@ -112,7 +115,7 @@ class RuleDataSet {
   };
   // Writes `images[i]` in place for each i of `which` and flushes it, and when `verify` reads it
   // back to be sure.
-  void writeFiles(const FileImages& images, const std::vector<std::size_t>& which,
+  void writeFiles(FileAccess& io, const FileImages& images, const std::vector<std::size_t>& which,
                   WriteProgress& progress, bool verify);
   std::string putBack(const FileImages& disk, const std::vector<std::size_t>& touched,
                       const BackupInfo* backup);
@@ -127,6 +130,7 @@ class RuleDataSet {
   std::unique_ptr<Backups> backups_;
   std::optional<std::chrono::milliseconds> lockPatience_;
   std::optional<std::string> notice_;
+  FileAccess* repairIo_ = nullptr;
 };
 
 }  // namespace kvn

@@ -42,8 +42,8 @@ struct Machine {
   std::unique_ptr<cli::Source> source(std::ostream& notices) {
     auto source = std::make_unique<cli::Source>(
         cli::Origin{cli::Origin::Kind::Folder, dir.path() / "GDATA"},
-        SystemAccess{std::make_unique<NoRegistry>(), std::make_unique<SharedFiles>(files)});
-    source->tellNoticesOn(notices);
+        SystemAccess{std::make_unique<NoRegistry>(), std::make_unique<SharedFiles>(files)},
+        OpenFor::ReadingAndWriting, &notices);
     source->lockFolder(notices);
     return source;
   }

@@ -253,21 +253,48 @@ TEST_F(RulesTest, RelativeFoldersStartAtTheWorkingFolder) {
   EXPECT_EQ(byPrefix.out, byFolder.out) << byPrefix.err;
 }
 
+// A command with no installation anywhere says every place it looked and how to name one, as
+// locate does, and reads nothing.
+TEST_F(RulesTest, CommandsWithoutAnInstallationSayWhereTheyLooked) {
+  const fs::path home = dir_.makeDir("home");
+  const ScopedEnv homeVariable("HOME", home.string());
+  const ScopedEnv winePrefix("WINEPREFIX", std::nullopt);
+  const ScopedEnv configHome("XDG_CONFIG_HOME", std::nullopt);
+  const ScopedEnv cacheHome("XDG_CACHE_HOME", std::nullopt);
+  const ScopedEnv steamDir("STEAM_DIR", std::nullopt);
+  for (const char* command : {"check", "export", "locate"}) {
+    SCOPED_TRACE(command);
+    const auto result = runRules({command});
+    EXPECT_EQ(result.status, std::string(command) == "locate" ? 1 : 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("no installation record in " + (home / ".wine").string()));
+    EXPECT_THAT(result.err, HasSubstr("looked for the launchers' prefixes in:\n  Steam "));
+    EXPECT_THAT(result.err, testing::EndsWith(
+                                "korvane-rules: name the game's Wine prefix with --prefix PREFIX, "
+                                "or the folder of its nine rule files with --data FOLDER\n"));
+  }
+}
+
 TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {
   const auto empty = dir_.makeDir("empty");
   dir_.write("bare/system.reg", "WINE REGISTRY Version 2\n");
+  const std::string next =
+      "; name the game's Wine prefix with --prefix PREFIX, or the folder of its nine rule files "
+      "with --data FOLDER";
   const struct {
     std::string prefix;
     std::string message;
   } cases[] = {
-      {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg"},
+      {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg" + next},
       {(dir_.path() / "bare").string(),
        "no installation record in " + (dir_.path() / "bare/system.reg").string() +
            ": no value DataLocation under \\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane or "
            "\\SOFTWARE\\Brelmont\\Korvane; Wine writes its registry to disk some seconds after "
            "a change, so for a game installed a moment ago run `wineserver -k` or wait half a "
-           "minute"},
-      {(dir_.path() / "none").string(), "no such folder: " + (dir_.path() / "none").string()},
+           "minute" +
+           next},
+      {(dir_.path() / "none").string(),
+       "no such folder: " + (dir_.path() / "none").string() + next},
   };
   for (const auto& c : cases) {
     const auto result = runRules({"--prefix", c.prefix, "locate"});

@@ -5,11 +5,7 @@
 // shellapi.h needs windows.h before it.
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
-
-#include <cstdio>
 
 #include "platform/prefix_search.h"
 #include "platform/windows/win32_file_access.h"
@@ -20,8 +16,8 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-SystemAccess systemAccess(const fs::path&) {
-  return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>()};
+SystemAccess systemAccess(const fs::path&, OpenFor mode) {
+  return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>(mode)};
 }
 
 namespace {
@@ -29,7 +25,7 @@ namespace {
 // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
 class FolderFileAccess : public FileAccess {
  public:
-  explicit FolderFileAccess(fs::path folder) : folder_(std::move(folder)) {}
+  FolderFileAccess(fs::path folder, OpenFor mode) : folder_(std::move(folder)), files_(mode) {}
 
   Handle open(const std::string& path) override { return files_.open(hostText(path)); }
   void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
@@ -50,8 +46,8 @@ class FolderFileAccess : public FileAccess {
 
 }  // namespace
 
-std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
-  return std::make_unique<FolderFileAccess>(folder);
+std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder, OpenFor mode) {
+  return std::make_unique<FolderFileAccess>(folder, mode);
 }
 
 fs::path hostPathOf(const fs::path&, std::string_view text) {
@@ -76,11 +72,6 @@ std::vector<std::string> commandLine(int argc, char** argv) {
   for (int i = 0; i < count; ++i) args.push_back(utf8(words[i]));
   ::LocalFree(words);
   return args;
-}
-
-void useBinaryStandardStreams() {
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace kvn

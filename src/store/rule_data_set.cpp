@@ -334,12 +334,13 @@ void RuleDataSet::finishInterruptedSave() {
   const auto id = saveUnderWay(*backups_, folder);
   if (!id) return;
   const auto cannot = [&](const std::string& why) {
-    return Error("A save into " + folder + " did not finish, and its rule files cannot be put " +
-                 "back as they were before it: " + why +
-                 "; some may hold the new bytes and others the old. Its record is " +
-                 saveRecordFile(*backups_, folder).string() +
-                 "; once the files are mended (korvane-rules backup list and backup restore), " +
-                 "remove it");
+    return Error(
+        "A save into " + folder + " did not finish, and its rule files cannot be put " +
+        "back as they were before it: " + why +
+        "; some may hold the new bytes and others the old. Nothing reads them while its record, " +
+        saveRecordFile(*backups_, folder).string() +
+        ", is there: move it away, then put the files right with korvane-rules backup " +
+        "list and backup restore");
   };
   const auto backups = backups_->of(folder);
   const auto it = std::find_if(backups.begin(), backups.end(),

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <streambuf>
 
 #include "cli_fixture.h"
@@ -67,6 +68,34 @@ TEST_F(InterruptedSave, TheNextCommandPutsTheFilesBackAndSaysSoOnce) {
     EXPECT_EQ(wordOf("capshpsd.dat", 3, 8), c.cost3.value_or(cost3Before_));
     const Result after = runRules({dataArg(), "check"});
     EXPECT_THAT(after.err, testing::Not(HasSubstr("did not finish"))) << "said once";
+  }
+}
+
+// A record whose backup is gone or changed: nothing is written and nothing is read, and the
+// message says where the record is and what to do.
+TEST_F(InterruptedSave, ARecordWhoseBackupCannotBeReadStopsTheCommand) {
+  const struct {
+    const char* name;
+    std::function<void(const BackupInfo&)> breakIt;
+  } cases[] = {
+      {"backup gone", [](const BackupInfo& b) { std::filesystem::remove_all(b.folder); }},
+      {"backup changed",
+       [](const BackupInfo& b) { std::filesystem::resize_file(b.folder / "troopsd.dat", 10); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const Backups backups(dataHome() / "korvane-editor/backups");
+    c.breakIt(backups.all().back());
+    const auto patched = folderBytes(data());
+    const Result next = runRules({dataArg(), "export"});
+    EXPECT_EQ(next.status, 2);
+    EXPECT_EQ(next.out, "");
+    EXPECT_THAT(next.err, HasSubstr("cannot be put back"));
+    EXPECT_THAT(next.err, HasSubstr("save-under-way.txt, is there: move it away"));
+    EXPECT_EQ(folderBytes(data()), patched);
+    std::filesystem::remove(saveRecordFile(backups, backups.all().front().dataFolder));
+    EXPECT_EQ(runRules({dataArg(), "check"}).err, "");
   }
 }
 

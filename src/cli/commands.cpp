@@ -2,11 +2,13 @@
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "cli/backup_commands.h"
@@ -15,6 +17,7 @@
 #include "cli/field_access.h"
 #include "cli/records.h"
 #include "cli/source.h"
+#include "cli/subcommand.h"
 #include "platform/platform.h"
 #include "platform/prefix_search.h"
 #include "version.h"
@@ -25,27 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Options {
-  std::string prefix;
-  std::string data;
-  std::string format = "json";
-  std::vector<std::string> units;
-  std::string file;
-  std::string unit;
-  std::string entry;
-  std::vector<std::string> assignments;
-  std::string a;
-  std::string b;
-  std::string backup;
-  bool all = false;
-};
-
-std::optional<fs::path> givenPrefix(const Options& o) {
+std::optional<fs::path> givenPrefix(const GlobalOptions& o) {
   if (o.prefix.empty()) return std::nullopt;
   return o.prefix;
 }
 
-Origin originOf(const Options& o) {
+Origin originOf(const GlobalOptions& o) {
   if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
   return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
 }
@@ -197,10 +185,11 @@ int change(Source& source, const Records& records, std::ostream& out, std::ostre
   return kDone;
 }
 
-Records assignments(const Options& o) {
-  const Unit& unit = *unitByKey(o.unit);
-  EntryRecord record{itemOf(unit, o.entry), {}, {}};
-  for (const auto& assignment : o.assignments) {
+Records assignments(const std::string& unitKey, const std::string& entry,
+                    const std::vector<std::string>& fields) {
+  const Unit& unit = *unitByKey(unitKey);
+  EntryRecord record{itemOf(unit, entry), {}, {}};
+  for (const auto& assignment : fields) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos) {
       throw InputError("expected FIELD=VALUE, not '" + assignment + "'");
@@ -222,10 +211,168 @@ Records recordsOf(const std::string& path, std::istream& in) {
   return snapshot(source.load(), unitIds({}));
 }
 
+std::vector<std::string> unitKeys() {
+  std::vector<std::string> keys;
+  for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);
+  return keys;
+}
+
+Action declareLocate(CLI::App& cmd) {
+  auto all = std::make_shared<bool>(false);
+  if (kWinePrefixes) {
+    cmd.add_flag("--all", *all,
+                 "List every prefix with the record (~/.wine and those of Steam, Lutris, "
+                 "Bottles and Heroic) and say which one is taken");
+  }
+  return [all](const GlobalOptions& g, Streams s) {
+    if (!g.data.empty()) {
+      if (*all) throw InputError("locate --all looks for prefixes; --data names none");
+      Source source(originOf(g));
+      return locate(source, s.out, s.err);
+    }
+    const PrefixSearch search =
+        findGamePrefix(givenPrefix(g), *all ? SearchDepth::Everywhere : SearchDepth::UntilFound);
+    if (*all) return locateAll(search, s.out, s.err);
+    // Without a prefix named, say where the search looked; a named one says what it lacks.
+    if (!search.findings.empty() && !search.taken) return noRecord(search, s.err);
+    Source source({Origin::Kind::Prefix, search.prefix});
+    return locate(source, s.out, s.err);
+  };
+}
+
+Action declareCheck(CLI::App&) {
+  return [](const GlobalOptions& g, Streams s) {
+    Source source(originOf(g));
+    return check(source, s.out);
+  };
+}
+
+Action declareExport(CLI::App& cmd) {
+  struct Args {
+    std::string format = "json";
+    std::vector<std::string> units;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("--format", args->format, "json (default; import reads it) or csv")
+      ->check(CLI::IsMember({"json", "csv"}));
+  cmd.add_option("units", args->units, "units to export (default: all)")
+      ->check(CLI::IsMember(unitKeys()));
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source(originOf(g));
+    const Records records = snapshot(source.load(), unitIds(args->units));
+    s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
+    return kDone;
+  };
+}
+
+Action declareImport(CLI::App& cmd) {
+  auto file = std::make_shared<std::string>();
+  cmd.add_option("file", *file, "the export; - reads standard input")->required();
+  return [file](const GlobalOptions& g, Streams s) {
+    Source source(originOf(g));
+    return change(source, fromJson(readText(*file, s.in)), s.out, s.err);
+  };
+}
+
+Action declareSet(CLI::App& cmd) {
+  struct Args {
+    std::string unit;
+    std::string entry;
+    std::vector<std::string> assignments;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("unit", args->unit, "the unit")->required()->check(CLI::IsMember(unitKeys()));
+  cmd.add_option("entry", args->entry, "list number (7, 007, 101) or display name")->required();
+  cmd.add_option("assignments", args->assignments, "FIELD=VALUE, flags true or false")->required();
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source(originOf(g));
+    return change(source, assignments(args->unit, args->entry, args->assignments), s.out, s.err);
+  };
+}
+
+Action declareDiff(CLI::App& cmd) {
+  auto sides = std::make_shared<std::array<std::string, 2>>();
+  cmd.add_option("a", (*sides)[0], "first folder, prefix or export")->required();
+  cmd.add_option("b", (*sides)[1], "second folder, prefix or export")->required();
+  return [sides](const GlobalOptions&, Streams s) {
+    const auto lines = differences(recordsOf((*sides)[0], s.in), recordsOf((*sides)[1], s.in));
+    for (const auto& line : lines) s.out << line << "\n";
+    return lines.empty() ? kDone : kNegative;
+  };
+}
+
+Action declareBackupList(CLI::App&) {
+  return [](const GlobalOptions&, Streams s) {
+    listBackups(Backups(userBackupFolder()), s.out);
+    return kDone;
+  };
+}
+
+Action declareRestore(CLI::App& cmd) {
+  auto id = std::make_shared<std::string>();
+  CLI::Option* given = cmd.add_option("id", *id, "the backup's number (default: the original)");
+  return [id, given](const GlobalOptions& g, Streams s) {
+    Source source(originOf(g));
+    // Like import, from its read to its write.
+    source.lockFolder(s.err);
+    restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(*id),
+                  s.out);
+    return kDone;
+  };
+}
+
+const Subcommand kBackupCommands[] = {
+    {"list", "Show every backup: its data folder, number, time, and which is the original.",
+     declareBackupList},
+    {"restore",
+     "Write a backup of the data folder back over its rule files, all nine or none; the files "
+     "it replaces are kept first.",
+     declareRestore},
+};
+
+const Subcommand kCommands[] = {
+    {"locate", "Show where the installation record and the rule files are; exit 1 without.",
+     declareLocate},
+    {"check",
+     "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "
+     "maintenance is 0; exit 1 on findings.",
+     declareCheck},
+    {"export", "Print every entry with its number, name, fields and raw words.", declareExport},
+    {"import",
+     "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
+     "all of it is allowed.",
+     declareImport},
+    {"set", "Change fields of one entry, as the editor would.", declareSet},
+    {"diff",
+     "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
+     "differ.",
+     declareDiff},
+    {"backup",
+     "The copies of the rule files that saves keep: list them, or restore one.",
+     {},
+     kBackupCommands},
+};
+
+struct Declared {
+  const CLI::App* app;
+  Action action;
+};
+
+void declare(CLI::App& parent, std::span<const Subcommand> rows, std::vector<Declared>& declared) {
+  for (const Subcommand& row : rows) {
+    CLI::App* cmd = parent.add_subcommand(row.name, row.help);
+    if (row.declare) declared.push_back({cmd, row.declare(*cmd)});
+    if (!row.children.empty()) {
+      cmd->require_subcommand(1);
+      declare(*cmd, row.children, declared);
+    }
+  }
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
-  Options o;
+  GlobalOptions o;
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
   app.fallthrough();
@@ -244,53 +391,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   auto* data =
       app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is");
   if (prefix != nullptr) data->excludes(prefix);
-
-  std::vector<std::string> keys;
-  for (auto id : allUnits()) keys.emplace_back(unitOf(id).key);
-
-  auto* locateCmd = app.add_subcommand(
-      "locate", "Show where the installation record and the rule files are; exit 1 without.");
-  if (kWinePrefixes) {
-    locateCmd->add_flag("--all", o.all,
-                        "List every prefix with the record (~/.wine and those of Steam, Lutris, "
-                        "Bottles and Heroic) and say which one is taken");
-  }
-  auto* checkCmd = app.add_subcommand(
-      "check",
-      "Check that every rule file is there and long enough, flags are 0 or 1 and no cost or "
-      "maintenance is 0; exit 1 on findings.");
-  auto* exportCmd = app.add_subcommand(
-      "export", "Print every entry with its number, name, fields and raw words.");
-  exportCmd->add_option("--format", o.format, "json (default; import reads it) or csv")
-      ->check(CLI::IsMember({"json", "csv"}));
-  exportCmd->add_option("units", o.units, "units to export (default: all)")
-      ->check(CLI::IsMember(keys));
-  auto* importCmd = app.add_subcommand(
-      "import",
-      "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
-      "all of it is allowed.");
-  importCmd->add_option("file", o.file, "the export; - reads standard input")->required();
-  auto* setCmd = app.add_subcommand("set", "Change fields of one entry, as the editor would.");
-  setCmd->add_option("unit", o.unit, "the unit")->required()->check(CLI::IsMember(keys));
-  setCmd->add_option("entry", o.entry, "list number (7, 007, 101) or display name")->required();
-  setCmd->add_option("assignments", o.assignments, "FIELD=VALUE, flags true or false")->required();
-  auto* diffCmd = app.add_subcommand(
-      "diff",
-      "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
-      "differ.");
-  diffCmd->add_option("a", o.a, "first folder, prefix or export")->required();
-  diffCmd->add_option("b", o.b, "second folder, prefix or export")->required();
-  auto* backupCmd = app.add_subcommand(
-      "backup", "The copies of the rule files that saves keep: list them, or restore one.");
-  backupCmd->require_subcommand(1);
-  auto* backupListCmd = backupCmd->add_subcommand(
-      "list", "Show every backup: its data folder, number, time, and which is the original.");
-  auto* restoreCmd = backupCmd->add_subcommand(
-      "restore",
-      "Write a backup of the data folder back over its rule files, all nine or none; the files "
-      "it replaces are kept first.");
-  auto* backupId =
-      restoreCmd->add_option("id", o.backup, "the backup's number (default: the original)");
+  std::vector<Declared> declared;
+  declare(app, kCommands, declared);
 
   try {
     app.parse(argc, argv);
@@ -302,43 +404,10 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   }
 
   try {
-    if (diffCmd->parsed()) {
-      const auto lines = differences(recordsOf(o.a, in), recordsOf(o.b, in));
-      for (const auto& line : lines) out << line << "\n";
-      return lines.empty() ? kDone : kNegative;
+    for (const Declared& command : declared) {
+      if (command.app->parsed()) return command.action(o, {in, out, err});
     }
-    if (backupListCmd->parsed()) {
-      listBackups(Backups(userBackupFolder()), out);
-      return kDone;
-    }
-    if (locateCmd->parsed() && o.data.empty()) {
-      const PrefixSearch search =
-          findGamePrefix(givenPrefix(o), o.all ? SearchDepth::Everywhere : SearchDepth::UntilFound);
-      if (o.all) return locateAll(search, out, err);
-      // Without a prefix named, say where the search looked; a named one says what it lacks.
-      if (!search.findings.empty() && !search.taken) return noRecord(search, err);
-      Source source({Origin::Kind::Prefix, search.prefix});
-      return locate(source, out, err);
-    }
-    if (o.all) throw InputError("locate --all looks for prefixes; --data names none");
-    Source source(originOf(o));
-    if (restoreCmd->parsed()) {
-      // Like import, from its read to its write.
-      source.lockFolder(err);
-      restoreBackup(source,
-                    backupId->count() == 0 ? std::nullopt : std::optional<std::string>(o.backup),
-                    out);
-      return kDone;
-    }
-    if (locateCmd->parsed()) return locate(source, out, err);
-    if (checkCmd->parsed()) return check(source, out);
-    if (exportCmd->parsed()) {
-      const Records records = snapshot(source.load(), unitIds(o.units));
-      out << (o.format == "csv" ? toCsv(records) : toJson(records));
-      return kDone;
-    }
-    if (importCmd->parsed()) return change(source, fromJson(readText(o.file, in)), out, err);
-    return change(source, assignments(o), out, err);
+    return kFailed;  // require_subcommand lets no parse through without one
   } catch (const std::exception& e) {
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;

@@ -27,9 +27,10 @@ unsigned long numberOf(const std::string& id) {
   return std::stoul(id);
 }
 
-// The backup `id` names, or without one the original.
-const BackupInfo& chosen(const std::vector<BackupInfo>& backups,
-                         const std::optional<std::string>& id, const std::string& folder) {
+}  // namespace
+
+const BackupInfo& chosenBackup(const std::vector<BackupInfo>& backups,
+                               const std::optional<std::string>& id, const std::string& folder) {
   const std::string number = id ? std::to_string(numberOf(*id)) : "";
   if (backups.empty()) throw InputError("no backup of " + folder);
   const auto it = std::find_if(backups.begin(), backups.end(), [&](const BackupInfo& b) {
@@ -40,8 +41,6 @@ const BackupInfo& chosen(const std::vector<BackupInfo>& backups,
   }
   return *it;
 }
-
-}  // namespace
 
 void listBackups(const Backups& backups, std::ostream& out) {
   const auto all = backups.all();
@@ -65,22 +64,28 @@ void listBackups(const Backups& backups, std::ostream& out) {
   }
 }
 
-void restoreBackup(Source& source, const std::optional<std::string>& id, std::ostream& out) {
-  RuleDataSet& data = source.load();
+BroughtBackup bringBackup(RuleDataSet& data, const std::optional<std::string>& id) {
   Backups& backups = *data.backups();
   const std::string folder = data.hostFolder();
-  const BackupInfo backup = chosen(backups.of(folder), id, folder);
-  const FileImages images = backups.read(backup);
-
-  bool changed = false;
+  BroughtBackup brought{chosenBackup(backups.of(folder), id, folder), false};
+  const FileImages images = backups.read(brought.info);
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     RuleFile& file = data.file(kCatalogue[i].id);
     const auto image = file.image();
     if (std::equal(image.begin(), image.end(), images[i].begin(), images[i].end())) continue;
     std::copy(images[i].begin(), images[i].end(), image.begin());
     file.setModified(true);
-    changed = true;
+    brought.changed = true;
   }
+  return brought;
+}
+
+void restoreBackup(Source& source, const std::optional<std::string>& id, bool dryRun,
+                   std::ostream& out) {
+  RuleDataSet& data = source.load();
+  const std::string folder = data.hostFolder();
+  const Records before = dryRun ? snapshot(data, allUnits()) : Records();
+  const auto [backup, changed] = bringBackup(data, id);
   const std::string which = "backup " + backup.id + " (" + printableText(backup.time) + ")";
   // Older backups hold no digests; they are restored, and the user told so.
   const std::string unchecked =
@@ -89,9 +94,15 @@ void restoreBackup(Source& source, const std::optional<std::string>& id, std::os
     out << "the rule files hold " << which << " already; nothing written" << unchecked << "\n";
     return;
   }
+  if (dryRun) {
+    for (const auto& line : differences(before, snapshot(data, allUnits()))) out << line << "\n";
+    out << "dry run: " << which << " would be restored in " << folder << "; nothing written"
+        << unchecked << "\n";
+    return;
+  }
   source.save();
   out << which << " restored in " << folder << "; the files it replaced are kept as backup "
-      << backups.keptThisRun(folder)->id << unchecked << "\n";
+      << data.backups()->keptThisRun(folder)->id << unchecked << "\n";
 }
 
 }  // namespace kvn::cli

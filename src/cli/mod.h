@@ -39,8 +39,8 @@ struct ModChange {
   int word = -1;
   std::uint32_t from = 0;
   std::uint32_t to = 0;
-  WordValues fromWords;
-  WordValues toWords;
+  WordValues fromWords = {};
+  WordValues toWords = {};
 
   // "fighters 001 (Wren Dart) Cost"
   std::string label() const;
@@ -74,7 +74,7 @@ bool looksLikeMod(std::string_view text);
 struct ModPlan {
   struct Write {
     const ModChange* change;
-    std::uint32_t installed;  // the installation's value before
+    std::uint32_t installed;       // the installation's value before
     std::vector<int> alsoWritten;  // the other words the field's write changes
   };
   struct Conflict {

@@ -192,4 +192,28 @@ std::vector<std::string> differences(const Records& a, const Records& b) {
   return lines;
 }
 
+Records restrictedTo(const Records& full, const Records& names) {
+  const auto named = [](const Pairs& pairs, int key) {
+    return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == key; });
+  };
+  Records kept;
+  for (const UnitRecord& wanted : names) {
+    const UnitRecord* have = recordOf(full, *wanted.unit);
+    if (have == nullptr) continue;
+    UnitRecord& unit = kept.emplace_back(UnitRecord{wanted.unit, {}});
+    for (const EntryRecord& entry : wanted.entries) {
+      const EntryRecord* there = recordOf(have, entry.item);
+      if (there == nullptr) continue;
+      EntryRecord& out = unit.entries.emplace_back(EntryRecord{entry.item, {}, {}});
+      for (const auto& field : there->fields) {
+        if (named(entry.fields, field.first)) out.fields.push_back(field);
+      }
+      for (const auto& word : there->words) {
+        if (named(entry.words, word.first)) out.words.push_back(word);
+      }
+    }
+  }
+  return kept;
+}
+
 }  // namespace kvn::cli

@@ -51,6 +51,10 @@ int apply(RuleDataSet& data, const Records& records);
 void checkChange(const Unit& unit, int item, const std::vector<std::uint32_t>& before,
                  const std::vector<std::uint32_t>& after);
 
+// The entries, fields and words of `full` that `names` names: what a partial export or a mod
+// can be compared with.
+Records restrictedTo(const Records& full, const Records& names);
+
 // One line per difference: "<entry> <field>: <a> -> <b>", "<entry>: only in B".
 std::vector<std::string> differences(const Records& a, const Records& b);
 

@@ -21,7 +21,7 @@ from check_install import PROJECT_LICENSE, check_tree  # noqa: E402
 PROGRAMS = ["korvane-editor", "korvane-rules"]
 # Libraries the binaries link against, so dpkg-shlibdeps must have named their packages, and the
 # platform plugins Qt loads at run time, which no binary names.
-REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"]
+REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libcsv3", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"]
 
 
 def control_field(deb, field):

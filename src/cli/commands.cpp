@@ -13,6 +13,7 @@
 
 #include "cli/backup_commands.h"
 #include "cli/check.h"
+#include "cli/csv_format.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
 #include "cli/mod.h"
@@ -291,11 +292,17 @@ Action declareImport(CLI::App& cmd) {
     bool dryRun = false;
   };
   auto args = std::make_shared<Args>();
-  cmd.add_option("file", args->file, "the export; - reads standard input")->required();
+  cmd.add_option("file", args->file, "the JSON or CSV export; - reads standard input")->required();
   addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
     Source source(originOf(g));
-    return change(source, fromJson(readText(args->file, s.in)), args->dryRun, s.out, s.err);
+    const std::string text = readText(args->file, s.in);
+    if (!looksLikeCsv(text)) return change(source, fromJson(text), args->dryRun, s.out, s.err);
+    // A sheet holds fields only: each field it changes is written in its own words, as a mod
+    // from the installation as it stands to the sheet's values would write it.
+    const Records sheet = fromCsv(text);
+    const Mod mod = makeMod(restrictedTo(snapshot(source.load(), unitIds({})), sheet), sheet, {});
+    return applyMods(source, {{args->file, mod}}, {.dryRun = args->dryRun}, s.out, s.err);
   };
 }
 
@@ -448,8 +455,8 @@ const Subcommand kCommands[] = {
      declareCheck},
     {"export", "Print every entry with its number, name, fields and raw words.", declareExport},
     {"import",
-     "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
-     "all of it is allowed.",
+     "Apply a JSON or CSV export, whole or in part, as the editor would; nothing is written "
+     "unless all of it is allowed.",
      declareImport},
     {"set", "Change fields of one entry, as the editor would.", declareSet},
     {"diff",

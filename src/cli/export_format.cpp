@@ -156,16 +156,6 @@ class Block {
   int members_ = 0;
 };
 
-std::string csvText(std::string_view text) {
-  if (text.find_first_of(",\"\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 }  // namespace
 
 std::string toJson(const Records& records) {
@@ -219,27 +209,6 @@ std::string toJson(const Records& records) {
   units.end();
   root.end();
   return out + "\n";
-}
-
-std::string toCsv(const Records& records) {
-  std::string out = "unit,number,name,field,value\n";
-  for (const auto& unitRecords : records) {
-    const Unit& unit = *unitRecords.unit;
-    for (const auto& record : unitRecords.entries) {
-      const std::string head = std::string(unit.key) + "," +
-                               std::to_string(unit.listNumber(record.item)) + "," +
-                               csvText(unit.names[record.item - 1]) + ",";
-      for (const auto& [f, v] : record.fields) {
-        const auto& row = unit.fields()[f];
-        out += head + std::string(row.name) + "," +
-               (row.isFlag() ? (v != 0 ? "true" : "false") : std::to_string(v)) + "\n";
-      }
-      for (const auto& [k, v] : record.words) {
-        out += head + wordName(k) + "," + std::to_string(v) + "\n";
-      }
-    }
-  }
-  return out;
 }
 
 Records fromJson(std::string_view text) {

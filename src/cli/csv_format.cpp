@@ -143,14 +143,13 @@ EntryRecord readRow(const Unit& unit, const Columns& columns, const Row& row, st
   }
   for (const auto& [cell, header] : columns.fields) {
     const int f = fieldIndex(unit.fields(), header);
+    const std::string& value = row[cell];
+    // An empty cell changes nothing, as a column left out: a sheet of several units has them
+    // where a row's entry has no such field.
+    if (value.empty()) continue;
     if (f < 0) {
       throw InputError(at + ": " + std::string(unit.key) + " has no field '" +
                        printableText(header) + "'");
-    }
-    const std::string& value = row[cell];
-    if (value.empty()) {
-      if (unit.access(item, f) == Access::None) continue;
-      refuse(unit, item, header, "empty (" + at + "); give its value, or leave the column out");
     }
     fieldOf(unit, item, header);
     record.fields.emplace_back(f, parseValue(unit, item, f, cellValue(unit.fields()[f], value)));

@@ -5,15 +5,15 @@
 //   unit,number,name,Rebel,Imperial,Cost,...
 //   fighters,1,"Swift Dart",true,false,158,...
 //
-// with a cell left empty where the entry has no such field. One unit to a file, since a sheet is
-// one table: the units have different fields, and a column of Costs that mixed fighters with
-// capital ships would be multiplied as one. The unit column tells an import which unit a file is,
-// and lets sheets of several units pasted together be read all the same. The words that no field
-// shows stay in the JSON export: a spreadsheet balances fields.
+// with a cell left empty where the entry has no such field; an empty cell is read as no value. One
+// unit to a file, since a sheet is one table: the units have different fields, and a column of
+// Costs that mixed fighters with capital ships would be multiplied as one. The unit column tells an
+// import which unit a file is, and lets sheets of several units pasted together be read all the
+// same. The words that no field shows stay in the JSON export: a spreadsheet balances fields.
 //
 // An import takes what spreadsheets write: a UTF-8 byte order mark, CRLF, quoted cells, TRUE and
 // FALSE, 120.0 for a whole number, semicolons or tabs between cells, columns in any order or left
-// out (a column left out changes nothing).
+// out (a column left out, or a cell left empty, changes nothing).
 
 #include <string>
 #include <string_view>

@@ -51,6 +51,22 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
   return files;
 }
 
+// Whether two folders hold the same files with the same bytes; else which file differs and where,
+// rather than the bytes of every file.
+inline testing::AssertionResult sameFiles(const std::map<std::string, std::string>& a,
+                                          const std::map<std::string, std::string>& b) {
+  if (a == b) return testing::AssertionSuccess();
+  for (const auto& [name, bytes] : a) {
+    const auto other = b.find(name);
+    if (other == b.end()) return testing::AssertionFailure() << name << " only in the first";
+    if (bytes == other->second) continue;
+    std::size_t at = 0;
+    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+    return testing::AssertionFailure() << name << " differs from byte " << at;
+  }
+  return testing::AssertionFailure() << "a file only in the second";
+}
+
 class RulesTest : public testing::Test {
  protected:
   // A demo installation (seed 1) with some known values: the first capital ship's Rebel word 2

@@ -228,7 +228,7 @@ TEST_P(ModAgainstInstallation, WritesExactlyTheModsWords) {
   dryArgs.push_back("--dry-run");
   const auto dry = runRules(dryArgs);
   EXPECT_EQ(dry.status, c.status) << dry.out << dry.err;
-  EXPECT_EQ(folderBytes(data()), before);
+  EXPECT_TRUE(sameFiles(folderBytes(data()), before));
   if (c.status == 0 && !c.written.empty()) {
     EXPECT_THAT(dry.out, HasSubstr(" would be written"));
   }
@@ -237,12 +237,12 @@ TEST_P(ModAgainstInstallation, WritesExactlyTheModsWords) {
   ASSERT_EQ(result.status, c.status) << result.out << result.err;
   for (const auto& text : said)
     EXPECT_THAT(c.status == 2 ? result.err : result.out, HasSubstr(text));
-  EXPECT_EQ(folderBytes(data()), with(before, c.written));
+  EXPECT_TRUE(sameFiles(folderBytes(data()), with(before, c.written)));
 
   if (c.status != 0 || c.written.empty() || files.size() != 1 || !c.options.empty()) return;
   const auto reverted = runRules({dataArg(), "mod", "revert", files[0]});
   EXPECT_EQ(reverted.status, 0) << reverted.out << reverted.err;
-  EXPECT_EQ(folderBytes(data()), before);
+  EXPECT_TRUE(sameFiles(folderBytes(data()), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModAgainstInstallation, testing::ValuesIn(kModCases),
@@ -321,20 +321,20 @@ TEST_F(Mods, MadeOnOneInstallationAppliedAndRevertedOnAnother) {
   const auto dry = runRules({friendArg, "mod", "apply", mod.string(), "--dry-run"});
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_THAT(dry.out, HasSubstr("dry run: 3 changes would be written; nothing written\n"));
-  EXPECT_EQ(folderBytes(friendFolder), original);
+  EXPECT_TRUE(sameFiles(folderBytes(friendFolder), original));
 
   ASSERT_EQ(runRules({friendArg, "mod", "apply", mod.string()}).status, 0);
-  EXPECT_EQ(folderBytes(friendFolder), with(original, {{"capshpsd.dat", 1, 6, 0},
-                                                       {"capshpsd.dat", 1, 8, 120},
-                                                       {"fightsd.dat", 1, 36, 12},
-                                                       {"fightsd.dat", 1, 21, 12}}));
+  EXPECT_TRUE(sameFiles(folderBytes(friendFolder), with(original, {{"capshpsd.dat", 1, 6, 0},
+                                                                   {"capshpsd.dat", 1, 8, 120},
+                                                                   {"fightsd.dat", 1, 36, 12},
+                                                                   {"fightsd.dat", 1, 21, 12}})));
   const auto after = runRules({"diff", friendFolder.string(), mod.string()});
   EXPECT_EQ(after.status, 0) << after.out << after.err;
   EXPECT_EQ(after.out, "");
 
   const auto reverted = runRules({friendArg, "mod", "revert", mod.string()});
   EXPECT_EQ(reverted.status, 0) << reverted.err;
-  EXPECT_EQ(folderBytes(friendFolder), original);
+  EXPECT_TRUE(sameFiles(folderBytes(friendFolder), original));
 }
 
 TEST_F(Mods, MakeWithoutAnyChangeHoldsNone) {
@@ -398,7 +398,7 @@ TEST_P(DryRuns, SayWhatWouldChangeAndWriteNothing) {
   const auto dry = runRules(dryArgs, d.input);
   EXPECT_EQ(dry.status, d.status);
   EXPECT_THAT(d.status == 2 ? dry.err : dry.out, HasSubstr(d.said));
-  EXPECT_EQ(folderBytes(data()), before);
+  EXPECT_TRUE(sameFiles(folderBytes(data()), before));
   const auto real = runRules(args, d.input);
   EXPECT_EQ(real.status, d.status) << real.err;
   if (d.status == 0) {
@@ -417,7 +417,7 @@ TEST_F(Mods, RestoreDryRunShowsTheFieldsItWouldBringBack) {
   EXPECT_THAT(dry.out, testing::StartsWith("capships 001 (Alder Picket) Cost: 120 -> 100\n"
                                            "capships 001 (Alder Picket) word 6: 1 -> 2\n"
                                            "dry run: backup 1 ("));
-  EXPECT_EQ(folderBytes(data()), before);
+  EXPECT_TRUE(sameFiles(folderBytes(data()), before));
 }
 
 }  // namespace

@@ -99,18 +99,30 @@ int wordNumber(const Unit& unit, int item, const std::string& text) {
   return k;
 }
 
-WordValues readFieldWords(const ModChange& change, const Json& change_json, std::string_view key) {
+// The words a field's value is written with; they must read back as that value.
+WordValues readFieldWords(const ModChange& change, const Json& json, std::string_view key,
+                          std::uint32_t value) {
   WordValues words;
-  const auto it = change_json.find(key);
-  if (it == change_json.end()) return words;
+  const auto it = json.find(key);
+  if (it == json.end()) return words;
   const Unit& unit = *change.unit;
   const std::string what = std::string(unit.fields()[change.field].name) + " " + std::string(key);
   requireObject(*it, entryLabel(unit, change.item) + " " + what);
-  const auto& row = partOf(unit, change.item).layout[change.field];
-  for (const auto& [text, value] : it->items()) {
+  const auto layout = partOf(unit, change.item).layout;
+  Words written(entryWords(unit, change.item));
+  packField(layout, change.field, value, written);
+  for (const auto& [text, v] : it->items()) {
     const int k = wordNumber(unit, change.item, text);
-    if (!fieldWrites(row, k)) refuse(unit, change.item, what, wordName(k) + " is not the field's");
-    words.emplace_back(k, parseWord(unit, change.item, k, textOf(value)));
+    if (!fieldWrites(layout[change.field], k)) {
+      refuse(unit, change.item, what, wordName(k) + " is not the field's");
+    }
+    words.emplace_back(k, parseWord(unit, change.item, k, textOf(v)));
+    written[k] = words.back().second;
+  }
+  Words view(layout.size());
+  unpack(layout, written, view);
+  if (view[change.field] != value) {
+    refuse(unit, change.item, what, "the words do not hold " + change.show(value));
   }
   return words;
 }
@@ -146,8 +158,8 @@ ModChange readChange(const Json& json, std::size_t index) {
     change.field = fieldOf(*unit, item, field->get<std::string>());
     change.from = parseValue(*unit, item, change.field, textOf(from));
     change.to = parseValue(*unit, item, change.field, textOf(to));
-    change.fromWords = readFieldWords(change, json, "fromWords");
-    change.toWords = readFieldWords(change, json, "toWords");
+    change.fromWords = readFieldWords(change, json, "fromWords", change.from);
+    change.toWords = readFieldWords(change, json, "toWords", change.to);
     return change;
   }
   if (!word->is_number_integer()) throw InputError(where + ": \"word\" is not a number");

@@ -29,6 +29,11 @@ cases=(
   "korvane-rules set sp|specops|structures"
   "korvane-rules set capships ||capships fighters"
   "korvane-rules backup |list restore|check"
+  "korvane-rules |mod|capships"
+  "korvane-rules mod |make apply revert|check list"
+  "korvane-rules mod apply $work/exp|$work/export.json|"
+  "korvane-rules mod make --since $work/|$work/prefix-a $work/export.json|"
+  "korvane-rules mod apply --|--dry-run --force --help|--format"
   "korvane-rules import $work/exp|$work/export.json|"
   "korvane-rules --data $work/prefix-a check --|--help|--format"
 )

@@ -460,8 +460,8 @@ const Subcommand kCommands[] = {
      declareImport},
     {"set", "Change fields of one entry, as the editor would.", declareSet},
     {"diff",
-     "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
-     "differ.",
+     "Compare two data folders, prefixes, JSON exports or mods field by field, an export or a "
+     "mod only where it names; exit 1 when they differ.",
      declareDiff},
     {"backup",
      "The copies of the rule files that saves keep: list them, or restore one.",
@@ -513,6 +513,18 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   if (prefix != nullptr) data->excludes(prefix);
   std::vector<Declared> declared;
   declare(app, kCommands, declared);
+  // Set after the subcommands, which would each take it on otherwise.
+  app.footer(
+      "Making and sharing a mod:\n"
+      "  korvane-rules mod make --name NAME > mod.json   the fields changed since the original\n"
+      "                                                  backup (--since N|PATH: another base)\n"
+      "  korvane-rules mod apply mod.json --dry-run      what it would change, nothing written\n"
+      "  korvane-rules mod apply mod.json                where a field holds the mod's base\n"
+      "                                                  value it takes the mod's; any other\n"
+      "                                                  value is a conflict: listed, nothing\n"
+      "                                                  written, exit 1 (--force: the mod wins)\n"
+      "  korvane-rules diff mod.json ~/.wine             no difference once applied\n"
+      "  korvane-rules mod revert mod.json               the base's values again, byte for byte");
 
   try {
     app.parse(argc, argv);

@@ -33,3 +33,17 @@ phase() {
   kvn_phase=$1
   kvn_phase_start=$SECONDS
 }
+
+# `apt-get source`, which builds of Debian's libraries for Windows use, needs a deb-src entry for
+# the suites the binary packages come from; adds them where none are there.
+kvn_deb_sources() {
+  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "Adding deb-src entries for the Debian suites in use" >&2
+  sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+    "${as_root[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources >/dev/null
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=900 >&2
+}

@@ -13,8 +13,8 @@ source scripts/common.sh
 
 phase "Windows CLI"
 bash scripts/deps.sh cmake ninja-build ccache g++ libgtest-dev libgmock-dev libcli11-dev \
-  nlohmann-json3-dev g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip python3 xvfb \
-  xauth x11-utils openbox xdotool
+  nlohmann-json3-dev libcsv-dev dpkg-dev g++-mingw-w64-x86-64-posix googletest wine wine64 zip \
+  unzip python3 xvfb xauth x11-utils openbox xdotool
 
 out=build-windows
 # configure DIR [TOOLCHAIN [OPTION...]]
@@ -35,7 +35,21 @@ configure() {
 configure "$out/host"
 cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
 
-configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+# libcsv for Windows from the source of the very libcsv-dev the Linux build uses, with Debian's
+# patches, unpacked once per version.
+libcsv_version=$(dpkg-query -W -f '${source:Version}' libcsv-dev)
+libcsv=$kvn_cache_root/src/libcsv-$libcsv_version
+if [ ! -f "$libcsv/.unpacked" ]; then
+  kvn_deb_sources
+  rm -rf "$libcsv"
+  mkdir -p "$libcsv"
+  (cd "$libcsv" && apt-get source "libcsv=$libcsv_version" >&2)
+  mv "$libcsv"/libcsv-*/ "$libcsv/tree"
+  touch "$libcsv/.unpacked"
+fi
+
+configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+  -DKVN_LIBCSV_SOURCE="$libcsv/tree"
 cmake --build "$out" -j"$(nproc)"
 
 # The program is linked statically: the folder needs nothing but the program itself.

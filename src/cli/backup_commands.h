@@ -5,9 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "cli/records.h"
 #include "cli/source.h"
 #include "store/backup.h"
 
@@ -17,22 +15,14 @@ namespace kvn::cli {
 // with the control characters of what their text files say escaped.
 void listBackups(const Backups& backups, std::ostream& out);
 
-// The backup `id` names among the backups of data folder `folder`, or without one the original;
-// InputError when there is none such.
-const BackupInfo& chosenBackup(const std::vector<BackupInfo>& backups,
-                               const std::optional<std::string>& id, const std::string& folder);
+// The nine files of backup `id` (none: the original) of the loaded source's data folder, checked
+// against their digests. An empty or malformed `id`, or one of no backup, is refused.
+FileImages backupImages(const Source& source, const std::optional<std::string>& id);
 
-struct BroughtBackup {
-  BackupInfo info;
-  bool changed;  // whether any image differed from the backup's file
-};
-// Brings backup `id` (none: the original) of the data set's folder into its images, once all
-// nine of its files are found whole and as they were kept. An empty or malformed `id` is
-// refused.
-BroughtBackup bringBackup(RuleDataSet& data, const std::optional<std::string>& id);
-
-// Writes backup `id` back over the rule files, as `set` writes; the save keeps the files it
-// replaces first. A dry run shows the fields that would change and writes nothing.
+// Writes backup `id` (none: the original) of the source's data folder back over the rule files,
+// as `set` writes, once all nine of its files are found whole and as they were kept; the save
+// keeps the files it replaces first. An empty or malformed `id` is refused. A dry run says which
+// fields would change, or which missing files would be put back, and writes nothing.
 void restoreBackup(Source& source, const std::optional<std::string>& id, bool dryRun,
                    std::ostream& out);
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "cli/field_access.h"
+#include "cli/text_table.h"
 
 namespace kvn::cli {
 
@@ -46,7 +47,8 @@ void checkEntry(const RuleDataSet& data, const Unit& unit, int item,
 
 std::vector<Finding> check(Source& source) {
   std::vector<Finding> findings;
-  const auto problems = source.readEach();
+  auto problems = source.readEach();
+  for (auto& p : source.unwritable()) problems.push_back(std::move(p));
   for (const auto& p : problems) {
     findings.push_back({std::string(specOf(p.file).name), {}, {}, p.problem});
   }
@@ -62,21 +64,9 @@ std::vector<Finding> check(Source& source) {
 }
 
 std::string findingsTable(const std::vector<Finding>& findings) {
-  using Row = std::array<std::string, 4>;
-  std::vector<Row> rows{{"FILE", "ENTRY", "FIELD", "FINDING"}};
+  std::vector<TextRow> rows{{"FILE", "ENTRY", "FIELD", "FINDING"}};
   for (const auto& f : findings) rows.push_back({f.file, f.entry, f.field, f.problem});
-  std::array<std::size_t, 3> width{};
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], row[c].size());
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    for (std::size_t c = 0; c < width.size(); ++c) {
-      out += row[c] + std::string(width[c] - row[c].size() + 2, ' ');
-    }
-    out += row[3] + "\n";
-  }
-  return out;
+  return alignedTable(rows);
 }
 
 }  // namespace kvn::cli

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +17,13 @@
 #include "cli/csv_format.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
+#include "cli/field_list.h"
 #include "cli/mod.h"
 #include "cli/mod_commands.h"
 #include "cli/records.h"
 #include "cli/source.h"
 #include "cli/subcommand.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/prefix_search.h"
 #include "version.h"
@@ -36,17 +39,13 @@ std::optional<fs::path> givenPrefix(const GlobalOptions& o) {
   return o.prefix;
 }
 
-Origin originOf(const GlobalOptions& o) {
-  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
-  return {Origin::Kind::Prefix, findGamePrefix(givenPrefix(o), SearchDepth::UntilFound).prefix};
-}
+// An export holds some hundred kilobytes; far more is no export.
+constexpr std::size_t kMaxExportBytes = std::size_t{64} << 20;
 
 std::string readText(const std::string& file, std::istream& in) {
   if (file == "-") return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::ifstream stream(pathFromUtf8(file), std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (!stream.is_open() || stream.bad()) throw InputError("cannot read " + file);
-  return text;
+  const auto bytes = readRegularFile(pathFromUtf8(file), kMaxExportBytes);
+  return {bytes.begin(), bytes.end()};
 }
 
 std::vector<UnitId> unitIds(const std::vector<std::string>& keys) {
@@ -100,6 +99,11 @@ std::string utcText(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+// A message said in full on the error stream: the command ends with this status.
+struct Reported {
+  int status;
+};
+
 // Why a search found no record: the prefixes that could not be read, and where it looked.
 int noRecord(const PrefixSearch& search, std::ostream& err) {
   for (const PrefixFinding& finding : search.findings) {
@@ -113,21 +117,35 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
         << " of Steam, Lutris, Bottles and Heroic";
   }
   err << ": " << missingRecordText(kInstallKey, kInstallValue) << "\n";
-  if (search.places.empty()) return kNegative;
-  err << "korvane-rules: looked for the launchers' prefixes in:\n";
-  for (const LauncherPlace& place : search.places) {
-    err << "  " << place.launcher << " " << place.path.string() << ": ";
-    if (!place.found) {
-      err << "not found\n";
-    } else {
-      err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+  if (!search.places.empty()) {
+    err << "korvane-rules: looked for the launchers' prefixes in:\n";
+    for (const LauncherPlace& place : search.places) {
+      err << "  " << place.launcher << " " << place.path.string() << ": ";
+      if (!place.found) {
+        err << "not found\n";
+      } else {
+        err << "found, " << place.prefixes << (place.prefixes == 1 ? " prefix\n" : " prefixes\n");
+      }
     }
+    const std::size_t looked = search.findings.size();
+    err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
+        << search.registriesRead << " registries read, " << search.registriesKnown
+        << " known unchanged since an earlier search\n";
   }
-  const std::size_t looked = search.findings.size();
-  err << "korvane-rules: looked at " << looked << (looked == 1 ? " prefix: " : " prefixes: ")
-      << search.registriesRead << " registries read, " << search.registriesKnown
-      << " known unchanged since an earlier search\n";
+  err << "korvane-rules: " << nextStepWithoutRecord() << "\n";
   return kNegative;
+}
+
+// The rule files' folder named directly, or the prefix that holds the record. Without either,
+// says where the search looked and what to do, and ends the command.
+Origin originOf(const GlobalOptions& o, std::ostream& err) {
+  if (!o.data.empty()) return {Origin::Kind::Folder, pathFromUtf8(o.data)};
+  const PrefixSearch search = findGamePrefix(givenPrefix(o), SearchDepth::UntilFound);
+  if (!search.findings.empty() && !search.taken) {
+    noRecord(search, err);
+    throw Reported{kFailed};
+  }
+  return {Origin::Kind::Prefix, search.prefix};
 }
 
 // Every prefix that holds the record or whose system.reg cannot be read, when each was used
@@ -171,8 +189,8 @@ int check(Source& source, std::ostream& out) {
 
 // Applies the records and writes the files when an entry changed; shows what changed. A dry run
 // shows the same and writes nothing.
-int change(Source& source, const Records& records, bool dryRun, std::ostream& out,
-           std::ostream& err) {
+int change(Source& source, const Records& records, const std::string& command, bool dryRun,
+           std::ostream& out, std::ostream& err) {
   source.lockFolder(err);
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
@@ -184,11 +202,14 @@ int change(Source& source, const Records& records, bool dryRun, std::ostream& ou
   }
   // Shown once written: a save that is refused must not have told of changes as if made.
   const auto lines = differences(before, snapshot(data, ids));
-  const std::string entries = std::to_string(changed) + (changed == 1 ? " entry" : " entries");
-  if (!dryRun) source.save();
+  const std::string count = std::to_string(changed) + (changed == 1 ? " entry" : " entries");
+  if (!dryRun) {
+    source.describeSave("korvane-rules " + command + ": " + count + " changed");
+    source.save();
+  }
   for (const auto& line : lines) out << line << "\n";
-  out << (dryRun ? "dry run: " + entries + " would change; nothing written\n"
-                 : entries + " changed; rule files written\n");
+  out << (dryRun ? "dry run: " + count + " would change; nothing written\n"
+                 : count + " changed; rule files written\n");
   return kDone;
 }
 
@@ -201,8 +222,8 @@ Records assignments(const std::string& unitKey, const std::string& entry,
     if (eq == std::string::npos) {
       throw InputError("expected FIELD=VALUE, not '" + assignment + "'");
     }
-    const int f = fieldOf(unit, record.item, assignment.substr(0, eq));
-    record.fields.emplace_back(f, parseValue(unit, record.item, f, assignment.substr(eq + 1)));
+    takeField(unit, record.item, std::string_view(assignment).substr(0, eq),
+              std::string_view(assignment).substr(eq + 1), record.fields);
   }
   return {UnitRecord{&unit, {record}}};
 }
@@ -248,7 +269,7 @@ Action declareLocate(CLI::App& cmd) {
   return [all](const GlobalOptions& g, Streams s) {
     if (!g.data.empty()) {
       if (*all) throw InputError("locate --all looks for prefixes; --data names none");
-      Source source(originOf(g));
+      Source source(originOf(g, s.err));
       return locate(source, s.out, s.err);
     }
     const PrefixSearch search =
@@ -263,7 +284,7 @@ Action declareLocate(CLI::App& cmd) {
 
 Action declareCheck(CLI::App&) {
   return [](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err));
     return check(source, s.out);
   };
 }
@@ -279,7 +300,7 @@ Action declareExport(CLI::App& cmd) {
   cmd.add_option("units", args->units, "units to export (default: all)")
       ->check(CLI::IsMember(unitKeys()));
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err));
     const Records records = snapshot(source.load(), unitIds(args->units));
     s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
     return kDone;
@@ -295,9 +316,11 @@ Action declareImport(CLI::App& cmd) {
   cmd.add_option("file", args->file, "the JSON or CSV export; - reads standard input")->required();
   addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
     const std::string text = readText(args->file, s.in);
-    if (!looksLikeCsv(text)) return change(source, fromJson(text), args->dryRun, s.out, s.err);
+    if (!looksLikeCsv(text)) {
+      return change(source, fromJson(text), "import", args->dryRun, s.out, s.err);
+    }
     // A sheet holds fields only: each field it changes is written in its own words, as a mod
     // from the installation as it stands to the sheet's values would write it.
     const Records sheet = fromCsv(text);
@@ -316,12 +339,39 @@ Action declareSet(CLI::App& cmd) {
   auto args = std::make_shared<Args>();
   cmd.add_option("unit", args->unit, "the unit")->required()->check(CLI::IsMember(unitKeys()));
   cmd.add_option("entry", args->entry, "list number (7, 007, 101) or display name")->required();
-  cmd.add_option("assignments", args->assignments, "FIELD=VALUE, flags true or false")->required();
+  cmd.add_option("assignments", args->assignments,
+                 "FIELD=VALUE, flags true or false; a field is named as `fields` lists it, "
+                 "in any letter case, or by its caption")
+      ->required();
   addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
-    return change(source, assignments(args->unit, args->entry, args->assignments), args->dryRun,
-                  s.out, s.err);
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+    return change(source, assignments(args->unit, args->entry, args->assignments), "set",
+                  args->dryRun, s.out, s.err);
+  };
+}
+
+Action declareFields(CLI::App& cmd) {
+  struct Args {
+    std::string unit;
+    std::string format = "text";
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("unit", args->unit, "the unit (default: all)")->check(CLI::IsMember(unitKeys()));
+  // The manual page and the README are made from the same list.
+  cmd.add_option("--format", args->format, "text (default), man or markdown")
+      ->check(CLI::IsMember({"text", "man", "markdown"}));
+  return [args](const GlobalOptions&, Streams s) {
+    std::vector<const Unit*> units;
+    for (const UnitId id : unitIds(args->unit.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{args->unit})) {
+      units.push_back(&unitOf(id));
+    }
+    const FieldListFormat format = args->format == "man"        ? FieldListFormat::Roff
+                                   : args->format == "markdown" ? FieldListFormat::Markdown
+                                                                : FieldListFormat::Text;
+    s.out << listFields(units, format);
+    return kDone;
   };
 }
 
@@ -358,7 +408,7 @@ Action declareRestore(CLI::App& cmd) {
       cmd.add_option("id", args->id, "the backup's number (default: the original)");
   addDryRun(cmd, args->dryRun);
   return [args, given](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
     // Like import, from its read to its write.
     source.lockFolder(s.err);
     restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(args->id),
@@ -378,7 +428,7 @@ Action declareModMake(CLI::App& cmd) {
                  "number, or a folder, prefix or export");
   cmd.add_option("--name", args->name, "the mod's name, for those who apply it");
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g));
+    Source source(originOf(g, s.err));
     const Records now = snapshot(source.load(), unitIds({}));
     const std::string& since = args->since;
     const bool number = !since.empty() && std::all_of(since.begin(), since.end(),
@@ -416,7 +466,7 @@ std::function<Action(CLI::App&)> declareModChange(bool revert) {
           throw InputError(file + ": " + e.what());
         }
       }
-      Source source(originOf(g));
+      Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
       return applyMods(source, mods, args->how, s.out, s.err);
     };
   };
@@ -459,6 +509,10 @@ const Subcommand kCommands[] = {
      "unless all of it is allowed.",
      declareImport},
     {"set", "Change fields of one entry, as the editor would.", declareSet},
+    {"fields",
+     "List every field of a unit: the caption its window shows, the range of its spinner, its "
+     "words and which kinds of entry may change it.",
+     declareFields},
     {"diff",
      "Compare two data folders, prefixes, JSON exports or mods field by field, an export or a "
      "mod only where it names; exit 1 when they differ.",
@@ -487,6 +541,33 @@ void declare(CLI::App& parent, std::span<const Subcommand> rows, std::vector<Dec
       declare(*cmd, row.children, declared);
     }
   }
+}
+
+// A parse error with what to do next: a command missing or unknown at some level names the
+// commands there are.
+std::string parseProblem(CLI::App& app, const CLI::ParseError& e) {
+  CLI::App* level = &app;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (CLI::App* sub : level->get_subcommands([](const CLI::App*) { return true; })) {
+      if (sub->parsed()) level = sub, deeper = true;
+    }
+  }
+  const auto subs = level->get_subcommands([](const CLI::App*) { return true; });
+  const bool commandMissing =
+      dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !subs.empty() &&
+      std::none_of(subs.begin(), subs.end(), [](const CLI::App* s) { return s->parsed(); });
+  const std::string command =
+      level == &app ? "korvane-rules" : "korvane-rules " + level->get_name();
+  const std::string help = " (see " + command + " --help)";
+  if (!commandMissing) return e.what() + help;
+  std::string names;
+  for (const CLI::App* sub : subs) names += (names.empty() ? "" : ", ") + sub->get_name();
+  // The word that named no command is left over, at its level or, passed up, at the top.
+  auto rest = level->remaining();
+  if (rest.empty()) rest = app.remaining();
+  if (rest.empty()) return command + " needs a command: " + names + help;
+  return "unknown command '" + rest.front() + "'; " + command + " takes " + names + help;
 }
 
 }  // namespace
@@ -531,7 +612,7 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
       return app.exit(e, out, err);
-    err << "korvane-rules: " << e.what() << " (see --help)\n";
+    err << "korvane-rules: " << parseProblem(app, e) << "\n";
     return kFailed;
   }
 
@@ -540,6 +621,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
       if (command.app->parsed()) return command.action(o, {in, out, err});
     }
     return kFailed;  // require_subcommand lets no parse through without one
+  } catch (const Reported& reported) {
+    return reported.status;
   } catch (const std::exception& e) {
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;

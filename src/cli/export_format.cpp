@@ -69,8 +69,7 @@ EntryRecord readEntry(const Unit& unit, const Json& entry) {
   if (const auto fields = entry.find("fields"); fields != entry.end()) {
     requireObject(*fields, entryLabel(unit, item) + " fields");
     for (const auto& [name, value] : fields->items()) {
-      const int f = fieldOf(unit, item, name);
-      record.fields.emplace_back(f, parseValue(unit, item, f, textOf(value)));
+      takeField(unit, item, name, textOf(value), record.fields);
     }
   }
   if (const auto words = entry.find("words"); words != entry.end()) {

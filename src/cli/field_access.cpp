@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/ascii_case.h"
+#include "rules/field_guide.h"
 #include "rules/number_parse.h"
 
 namespace kvn::cli {
@@ -36,6 +37,12 @@ std::uint32_t parseNumber(const Unit& unit, int item, std::string_view what,
 }
 
 }  // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 const UnitPart& partOf(const Unit& unit, int item) {
   const auto at = unit.locate(item);
@@ -94,8 +101,12 @@ void refuse(const Unit& unit, int item, std::string_view what, std::string_view 
 }
 
 int fieldOf(const Unit& unit, int item, std::string_view name) {
-  const int f = fieldIndex(unit.fields(), name);
-  if (f < 0) refuse(unit, item, name, "no such field (fields: " + fieldList(unit, item) + ")");
+  const int f = fieldByName(unit, name);
+  if (f < 0) {
+    refuse(unit, item, name,
+           "no such field (fields: " + fieldList(unit, item) + "; korvane-rules fields " +
+               std::string(unit.key) + " lists them with their captions)");
+  }
   if (unit.access(item, f) == Access::None) {
     refuse(unit, item, name, "a " + std::string(partOf(unit, item).kind) + " has no such field");
   }
@@ -130,6 +141,15 @@ std::uint32_t parseValue(const Unit& unit, int item, int field, std::string_view
   if (text == "true" || text == "1") return 1;
   if (text == "false" || text == "0") return 0;
   refuse(unit, item, row.name, "'" + std::string(text) + "' is not true or false");
+}
+
+void takeField(const Unit& unit, int item, std::string_view name, std::string_view value,
+               std::vector<std::pair<int, std::uint32_t>>& fields) {
+  const int f = fieldOf(unit, item, trimBlanks(name));
+  for (const auto& [earlier, _] : fields) {
+    if (earlier == f) refuse(unit, item, unit.fields()[f].name, "given twice");
+  }
+  fields.emplace_back(f, parseValue(unit, item, f, trimBlanks(value)));
 }
 
 std::uint32_t parseWord(const Unit& unit, int item, int word, std::string_view text) {

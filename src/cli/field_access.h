@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -42,7 +43,11 @@ std::string wordName(int word);
 [[noreturn]] void refuse(const Unit& unit, int item, std::string_view what,
                          std::string_view problem);
 
-// The field of that name in this item, or InputError naming what is wrong.
+// The text without the blanks and tabs around it.
+std::string_view trimBlanks(std::string_view text);
+
+// The field of that name in this item, or InputError naming what is wrong. A field's name is
+// taken in any letter case, and so is its caption without '&' ("shield battery").
 int fieldOf(const Unit& unit, int item, std::string_view name);
 // The item with this list number ("7", "007", "101") or display name (any letter case).
 int itemOf(const Unit& unit, std::string_view entry);
@@ -50,6 +55,10 @@ int itemOf(const Unit& unit, std::string_view entry);
 // A number as the editor's edits read it ("120", " 120", "$1F", "0x1f"); true, false, 1 or 0 for
 // a flag. Refuses what the editor would refuse, and a text that is no number at all.
 std::uint32_t parseValue(const Unit& unit, int item, int field, std::string_view text);
+// Reads FIELD=VALUE into `fields`, blanks around either part left out; a field given twice, by
+// any of its names, is refused.
+void takeField(const Unit& unit, int item, std::string_view name, std::string_view value,
+               std::vector<std::pair<int, std::uint32_t>>& fields);
 // Any number from 0 to 4294967295, for the raw word `word`.
 std::uint32_t parseWord(const Unit& unit, int item, int word, std::string_view text);
 

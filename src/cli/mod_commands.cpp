@@ -60,7 +60,11 @@ Mod combined(const std::vector<ModFile>& files, bool revert, bool force, std::os
 Records backupRecords(const Source& source, const std::optional<std::string>& id) {
   Source copy(source.origin());
   RuleDataSet& data = copy.load();
-  bringBackup(data, id);
+  const FileImages images = backupImages(copy, id);
+  for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
+    const auto image = data.file(kCatalogue[i].id).image();
+    std::copy(images[i].begin(), images[i].end(), image.begin());
+  }
   return snapshot(data, allUnits());
 }
 

@@ -2,9 +2,11 @@
 #include "cli/source.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <system_error>
 
 #include "cli/field_access.h"
+#include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "store/backup.h"
 
@@ -27,8 +29,20 @@ std::string nameOf(const std::string& path) {
   return path.substr(path.find_last_of("\\/") + 1);
 }
 
-std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize) {
+// A file that loads but that a save cannot open: what stops the save, and what to do.
+std::string unwritableText(const IoError& e) {
+  return std::string(e.code() == 5 ? "read-only" : "not writable") + " (" + e.what() +
+         "): it can be read, but a save stops at it; make it writable to change the rules";
+}
+
+std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageSize, OpenFor mode) {
   if (e.code() == 2 || e.code() == 3) return "missing";
+  // Only a regular file is refused for being read-only; what stands in the place of one is
+  // refused as it is.
+  std::error_code ec;
+  if (mode == OpenFor::ReadingAndWriting && e.code() == 5 && fs::is_regular_file(host, ec)) {
+    return unwritableText(e);
+  }
   if (e.code() == 100) {
     std::error_code ec;
     const auto size = fs::file_size(host, ec);
@@ -79,18 +93,24 @@ class WriteLog : public FileAccess {
   bool wrote_ = false;
 };
 
-Source::Source(Origin origin) : origin_(std::move(origin)) {
+std::string nextStepWithoutRecord() {
+  if (!kWinePrefixes) return "name the folder of the game's nine rule files with --data FOLDER";
+  return "name the game's Wine prefix with --prefix PREFIX, or the folder of its nine rule files "
+         "with --data FOLDER";
+}
+
+Source::Source(Origin origin, OpenFor mode) : origin_(std::move(origin)), mode_(mode) {
   // The path mapper reads a path without a drive letter from the root, as Windows would. On
   // Windows the system itself has no path.
   if (!origin_.path.empty()) origin_.path = fs::absolute(origin_.path);
   if (origin_.kind == Origin::Kind::Prefix) {
-    auto system = systemAccess(origin_.path);
+    auto system = systemAccess(origin_.path, mode_);
     registry_ = std::move(system.registry);
     files_ = std::move(system.files);
   } else {
     // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
-    files_ = folderFileAccess(origin_.path);
+    files_ = folderFileAccess(origin_.path, mode_);
   }
   log_ = std::make_unique<WriteLog>(*files_);
   data_ = std::make_unique<RuleDataSet>(*registry_, *log_);
@@ -113,18 +133,23 @@ fs::path Source::hostFolder() const {
   const bool throughPrefix = origin_.kind == Origin::Kind::Prefix && kWinePrefixes;
   if ((throughPrefix || origin_.kind == Origin::Kind::Folder) &&
       !fs::is_directory(origin_.path, ec)) {
-    throw InputError("no such folder: " + origin_.path.string());
+    throw InputError("no such folder: " + origin_.path.string() + "; " +
+                     (origin_.kind == Origin::Kind::Folder
+                          ? std::string("give --data the folder that holds the nine rule files")
+                          : nextStepWithoutRecord()));
   }
   if (origin_.kind == Origin::Kind::Folder) return origin_.path;
   const auto where = locate();
   if (!where) {
     if (throughPrefix && !fs::exists(origin_.path / "system.reg", ec)) {
-      throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg");
+      throw InputError(origin_.path.string() + " is no Wine prefix: it has no system.reg; " +
+                       nextStepWithoutRecord());
     }
     const std::string record =
         throughPrefix ? " in " + (origin_.path / "system.reg").string() : std::string();
     throw InputError("no installation record" + record + ": " +
-                     missingRecordText(kInstallKey, kInstallValue));
+                     missingRecordText(kInstallKey, kInstallValue) + "; " +
+                     nextStepWithoutRecord());
   }
   try {
     return hostPathOf(origin_.path, where->dataFolder);
@@ -137,8 +162,13 @@ RuleDataSet& Source::load() {
   const auto problems = readEach();
   if (!problems.empty()) {
     const auto& first = problems.front();
+    const std::string restore =
+        first.problem == "missing"
+            ? "; korvane-rules backup restore puts it back from a backup that a save kept (see "
+              "korvane-rules backup list)"
+            : "";
     throw InputError(hostFolder().string() + ": " + std::string(specOf(first.file).name) + " " +
-                     first.problem);
+                     first.problem + restore);
   }
   return *data_;
 }
@@ -157,11 +187,38 @@ std::vector<FileProblem> Source::readEach() {
     try {
       data_->ReloadFile(desc.id);
     } catch (const IoError& e) {
-      problems.push_back(
-          {desc.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())), desc.imageSize())});
+      problems.push_back({desc.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
+                                             desc.imageSize(), mode_)});
     }
   }
   return problems;
+}
+
+std::vector<FileProblem> Source::unwritable() const {
+  // Opening a file for writing changes nothing in it, not even its time.
+  const auto files = origin_.kind == Origin::Kind::Prefix
+                         ? systemAccess(origin_.path, OpenFor::ReadingAndWriting).files
+                         : folderFileAccess(origin_.path, OpenFor::ReadingAndWriting);
+  std::vector<FileProblem> problems;
+  for (const auto& desc : kCatalogue) {
+    const RuleFile& file = data_->file(desc.id);
+    if (!file.complete()) continue;
+    try {
+      files->close(files->open(file.path()));
+    } catch (const IoError& e) {
+      problems.push_back({desc.id, unwritableText(e)});
+    }
+  }
+  return problems;
+}
+
+void Source::createMissing(RuleFileId file, std::span<const std::uint8_t> bytes) {
+  const fs::path host = pathFromUtf8(files_->hostPath(data_->file(file).path()));
+  try {
+    writeNewFileDurably(host, bytes);
+  } catch (const fs::filesystem_error& e) {
+    throw Error("cannot put back " + host.string() + ": " + e.code().message());
+  }
 }
 
 void Source::lockFolder(std::ostream& notices) {
@@ -178,6 +235,7 @@ void Source::lockFolder(std::ostream& notices) {
 }
 
 void Source::save() {
+  if (mode_ == OpenFor::Reading) throw std::logic_error("a source for reading does not save");
   log_->start();
   try {
     if (lock_) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,16 @@ struct FileProblem {
   std::string problem;
 };
 
+// What to do when the installation is not where the command looked: name it.
+std::string nextStepWithoutRecord();
+
 class WriteLog;
 
 class Source {
  public:
-  explicit Source(Origin origin);
+  // A source for reading opens the rule files for reading only; only one that writes them opens
+  // them for writing too, so that files nobody may write can still be read.
+  explicit Source(Origin origin, OpenFor mode = OpenFor::Reading);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -55,6 +61,16 @@ class Source {
   const RuleDataSet& data() const { return *data_; }
   // Reads the files one by one, so that every file that cannot be read is found.
   std::vector<FileProblem> readEach();
+  // The backups that saves keep.
+  const Backups* backups() const { return data_->backups(); }
+  // What the backup that the next save keeps says took it.
+  void describeSave(std::string takenBy) { data_->backups()->setTakenBy(std::move(takenBy)); }
+  // Creates the missing rule file `file` holding `bytes`, where a load looks for it. Throws Error
+  // naming it when it cannot, and never replaces a file that is there.
+  void createMissing(RuleFileId file, std::span<const std::uint8_t> bytes);
+  // The files that loaded but that a save could not open for writing, each with the system's
+  // reason.
+  std::vector<FileProblem> unwritable() const;
   // Takes the lock of the rule files' folder and holds it until the source ends: from here a
   // read and the write that follows it see no other writer in between. Waits without end while
   // another holds it (scripts rely on the runs taking turns); a wait that lasts says so once on
@@ -66,6 +82,7 @@ class Source {
 
  private:
   Origin origin_;
+  OpenFor mode_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<FileAccess> files_;
   std::unique_ptr<WriteLog> log_;

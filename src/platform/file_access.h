@@ -9,13 +9,18 @@
 
 namespace kvn {
 
+// Commands that only read open the rule files for reading alone, so that files that nobody may
+// write (copied from a disc, marked read-only) can still be read, exported and checked.
+enum class OpenFor : std::uint8_t { ReadingAndWriting, Reading };
+
 class FileAccess {
  public:
   // Wide enough for a POSIX descriptor and for a Windows HANDLE.
   using Handle = std::intptr_t;
   virtual ~FileAccess() = default;
 
-  // Opens an existing file for reading and writing; never creates it, never truncates it.
+  // Opens an existing file for reading and writing (for reading only in a layer made for
+  // reading); never creates it, never truncates it.
   // `path` is the program's own (Windows-style) text; the layer maps it onto the host.
   virtual Handle open(const std::string& path) = 0;
   // Reads buffer.size() bytes from offset 0 in one read. A short read leaves the bytes it got at

@@ -29,11 +29,13 @@ struct SystemAccess {
 
 // The registry and the file steps through which the program finds and reads the game: those of
 // the Wine prefix `prefix`, or on Windows the system's own (`prefix` is then not used).
-SystemAccess systemAccess(const std::filesystem::path& prefix);
+SystemAccess systemAccess(const std::filesystem::path& prefix,
+                          OpenFor mode = OpenFor::ReadingAndWriting);
 
 // File steps for rule files that lie in the host folder `folder` itself, which the user names
 // directly: the program's paths ("\GDATA\<name>") name a file of it by their last component.
-std::unique_ptr<FileAccess> folderFileAccess(const std::filesystem::path& folder);
+std::unique_ptr<FileAccess> folderFileAccess(const std::filesystem::path& folder,
+                                             OpenFor mode = OpenFor::ReadingAndWriting);
 
 // Where a path text of the program (a Windows path) lies on the host: mapped into `prefix` on
 // Linux, the same path on Windows.

@@ -24,6 +24,7 @@ namespace {
 constexpr std::string_view kDataFolderLine = "data folder: ";
 constexpr std::string_view kTimeLine = "time: ";
 constexpr std::string_view kOriginalLine = "original: yes";
+constexpr std::string_view kTakenByLine = "taken by: ";
 constexpr std::string_view kDigestLine = "sha256 ";
 // Written under another name and renamed when complete: a backup is finished, in one step, when
 // its text file appears.
@@ -89,6 +90,7 @@ std::string infoText(const BackupInfo& info) {
                      std::string(kDataFolderLine) + printableText(info.dataFolder) + "\n" +
                      std::string(kTimeLine) + info.time + "\n";
   if (info.original) text += std::string(kOriginalLine) + "\n";
+  if (!info.takenBy.empty()) text += std::string(kTakenByLine) + printableText(info.takenBy) + "\n";
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
     text +=
         std::string(kDigestLine) + std::string(kCatalogue[i].name) + ": " + info.digests[i] + "\n";
@@ -106,6 +108,7 @@ void parseInfo(std::string_view text, BackupInfo& info) {
     if (line.starts_with(kDataFolderLine)) info.dataFolder = line.substr(kDataFolderLine.size());
     if (line.starts_with(kTimeLine)) info.time = line.substr(kTimeLine.size());
     if (line == kOriginalLine) info.original = true;
+    if (line.starts_with(kTakenByLine)) info.takenBy = line.substr(kTakenByLine.size());
     if (!line.starts_with(kDigestLine)) continue;
     const std::string_view rest = line.substr(kDigestLine.size());
     const std::size_t colon = rest.find(": ");
@@ -226,6 +229,7 @@ const BackupInfo& Backups::keep(const std::string& dataFolder, const FileImages&
   BackupInfo info;
   info.dataFolder = dataFolder;
   info.time = utcNow();
+  info.takenBy = takenBy_;
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) info.digests[i] = sha256Hex(current[i]);
   try {
     // The folders made here are flushed too, each in the folder that holds its name.

@@ -38,6 +38,9 @@ struct BackupInfo {
   std::string dataFolder;  // the host folder of the rule files it copies
   std::string time;        // when it was taken, in UTC
   bool original = false;
+  // The program and command whose save took it, and what that save changed; empty in backups
+  // older than this line.
+  std::string takenBy;
   // SHA-256 of each file in catalogue order, as its text file holds them; all empty in a backup
   // older than the digests.
   std::array<std::string, kRuleFileCount> digests;
@@ -60,6 +63,8 @@ class Backups {
   explicit Backups(std::filesystem::path root) : root_(std::move(root)) {}
 
   const std::filesystem::path& root() const { return root_; }
+  // What the backups kept from now on say took them: "korvane-rules set: 1 entry changed".
+  void setTakenBy(std::string text) { takenBy_ = std::move(text); }
 
   // The backup this object took of `dataFolder`; nothing before its first keep().
   const BackupInfo* keptThisRun(const std::string& dataFolder) const;
@@ -79,6 +84,7 @@ class Backups {
   std::filesystem::path folderOf(const std::string& dataFolder) const;
 
   std::filesystem::path root_;
+  std::string takenBy_;
   std::map<std::string, BackupInfo> kept_;
 };
 

@@ -34,9 +34,14 @@ TEST_F(RulesTest, RestoreBringsBackTheExactBytes) {
   ASSERT_EQ(lines.size(), 3u) << list.out;
   EXPECT_THAT(lines[0], HasSubstr(std::filesystem::canonical(data()).string()));
   // (GoogleTest's regular expressions on Windows know no brackets.)
+  // Each says which save it came before.
   EXPECT_THAT(lines[1],
-              testing::AllOf(testing::StartsWith("  1  "), testing::EndsWith(" UTC  original")));
-  EXPECT_THAT(lines[2], testing::AllOf(testing::StartsWith("  2  "), testing::EndsWith(" UTC")));
+              testing::AllOf(testing::StartsWith("  1  "),
+                             testing::EndsWith(" UTC  original  before korvane-rules set: 1 "
+                                               "entry changed")));
+  EXPECT_THAT(lines[2], testing::AllOf(testing::StartsWith("  2  "),
+                                       testing::EndsWith(" UTC            before korvane-rules "
+                                                         "set: 1 entry changed")));
 
   auto restored = runRules({dataArg(), "backup", "restore"});
   EXPECT_EQ(restored.status, 0) << restored.err;
@@ -50,6 +55,57 @@ TEST_F(RulesTest, RestoreBringsBackTheExactBytes) {
             "the rule files hold backup 2 (" +
                 Backups(dataHome() / "korvane-editor/backups").all()[1].time +
                 ") already; nothing written\n");
+}
+
+// A deleted rule file is what a backup is for: restore puts it back, once the backup is
+// checked, and says so; a damaged backup names the ones that read whole.
+TEST_F(RulesTest, RestorePutsBackAMissingFile) {
+  const auto original = folderBytes(data());
+  ASSERT_EQ(runRules({dataArg(), "set", "capships", "7", "Cost=120"}).status, 0);
+  ASSERT_EQ(runRules({dataArg(), "set", "capships", "7", "Cost=130"}).status, 0);
+  std::filesystem::remove(data() / "troopsd.dat");
+
+  const auto exported = runRules({dataArg(), "export", "troops"});
+  EXPECT_EQ(exported.status, 2);
+  EXPECT_THAT(exported.err, HasSubstr("troopsd.dat missing; korvane-rules backup restore puts it "
+                                      "back from a backup"));
+
+  const auto backups = Backups(dataHome() / "korvane-editor/backups").all();
+  ASSERT_EQ(backups.size(), 2u);
+  std::fstream f(backups[0].folder / "fightsd.dat",
+                 std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(40);
+  f.put('\x7f');
+  f.close();
+  const auto damaged = runRules({dataArg(), "backup", "restore", "1"});
+  EXPECT_EQ(damaged.status, 2);
+  EXPECT_THAT(damaged.err, HasSubstr("these read whole: backup 2 (" + backups[1].time + ")"));
+  EXPECT_FALSE(std::filesystem::exists(data() / "troopsd.dat"));
+
+  // A file that is there but not whole is the user's to look at; the refusal names the copy.
+  std::filesystem::resize_file(data() / "fightsd.dat", 2);
+  const auto cut = runRules({dataArg(), "backup", "restore", "2"});
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_THAT(cut.err, HasSubstr("fightsd.dat too short: 2 of 1360 bytes; a restore writes only "
+                                 "over files it can read, and puts back missing ones: move this "
+                                 "one aside to put back its copy from backup 2 (" +
+                                 backups[1].time + ")"));
+  EXPECT_FALSE(std::filesystem::exists(data() / "troopsd.dat"));
+  std::filesystem::remove(data() / "fightsd.dat");
+
+  const auto restored = runRules({dataArg(), "backup", "restore", "2"});
+  EXPECT_EQ(restored.status, 0) << restored.err;
+  EXPECT_THAT(restored.out, HasSubstr("fightsd.dat, troopsd.dat put back from backup 2 ("));
+  // A backup keeps what a save writes, each file's image; that much of each comes back.
+  const auto now = folderBytes(data());
+  for (const char* name : {"fightsd.dat", "troopsd.dat"}) {
+    const std::size_t image = specOf(name).imageSize();
+    EXPECT_TRUE(now.at(name) == original.at(name).substr(0, image)) << name;
+  }
+  EXPECT_EQ(wordOf("capshpsd.dat", 7, 8), 120u);
+  const auto list = linesOf(runRules({"backup", "list"}).out);
+  EXPECT_THAT(list.back(), testing::EndsWith("before korvane-rules backup restore 2: 1 entry "
+                                             "changed"));
 }
 
 TEST_F(RulesTest, RefusalsAroundBackupsWriteNothing) {

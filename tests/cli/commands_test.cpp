@@ -264,18 +264,23 @@ TEST_F(RulesTest, RelativeFoldersStartAtTheWorkingFolder) {
 TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {
   const auto empty = dir_.makeDir("empty");
   dir_.write("bare/system.reg", "WINE REGISTRY Version 2\n");
+  const std::string next =
+      "; name the game's Wine prefix with --prefix PREFIX, or the folder of its nine rule files "
+      "with --data FOLDER";
   const struct {
     std::string prefix;
     std::string message;
   } cases[] = {
-      {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg"},
+      {empty.string(), empty.string() + " is no Wine prefix: it has no system.reg" + next},
       {(dir_.path() / "bare").string(),
        "no installation record in " + (dir_.path() / "bare/system.reg").string() +
            ": no value DataLocation under \\SOFTWARE\\Wow6432Node\\Brelmont\\Korvane or "
            "\\SOFTWARE\\Brelmont\\Korvane; Wine writes its registry to disk some seconds after "
            "a change, so for a game installed a moment ago run `wineserver -k` or wait half a "
-           "minute"},
-      {(dir_.path() / "none").string(), "no such folder: " + (dir_.path() / "none").string()},
+           "minute" +
+           next},
+      {(dir_.path() / "none").string(),
+       "no such folder: " + (dir_.path() / "none").string() + next},
   };
   for (const auto& c : cases) {
     const auto result = runRules({"--prefix", c.prefix, "locate"});

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "base/ascii_case.h"
+#include "rules/field_guide.h"
 #include "rules/units.h"
 
 namespace {
@@ -24,6 +29,30 @@ TEST(UnitsTest, ReadOnlyFieldsAndSealedEntriesExist) {
         EXPECT_GE(entry, 1);
         EXPECT_LE(entry, kvn::specOf(part.file).entries);
       }
+    }
+  }
+}
+
+// A field is named by its name or its caption, in any letter case: one text naming two fields
+// would change the wrong one. Every guide row is a field of the unit, listed once.
+TEST(UnitsTest, NoNameOrCaptionNamesTwoFields) {
+  for (auto id : kvn::allUnits()) {
+    const auto& unit = unitOf(id);
+    SCOPED_TRACE(std::string(unit.key));
+    std::set<std::string> names;
+    for (const auto& row : unit.fields()) {
+      std::string name(row.name);
+      for (char& c : name) c = kvn::asciiLower(c);
+      EXPECT_TRUE(names.insert(name).second) << row.name;
+    }
+    std::set<std::string_view> guided;
+    for (const auto& guide : kvn::fieldGuide(id)) {
+      EXPECT_GE(kvn::fieldIndex(unit.fields(), guide.field), 0) << guide.field;
+      EXPECT_TRUE(guided.insert(guide.field).second) << guide.field;
+      std::string caption = kvn::plainCaption(guide.caption);
+      for (char& c : caption) c = kvn::asciiLower(c);
+      if (kvn::equalIgnoringAsciiCase(caption, guide.field)) continue;
+      EXPECT_TRUE(names.insert(caption).second) << guide.caption;
     }
   }
 }

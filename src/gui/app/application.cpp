@@ -35,6 +35,7 @@ Application::Application(const std::filesystem::path& prefix) : Application(syst
 Application::Application(SystemAccess system)
     : system_(std::move(system)), data_(*system_.registry, *system_.files) {
   data_.keepBackupsIn(userBackupFolder());
+  data_.backups()->setTakenBy("korvane-editor: File > Save");
   data_.limitLockWait(kSaveLockPatience);
   Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);

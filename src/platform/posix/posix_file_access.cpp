@@ -95,8 +95,9 @@ bool isFolder(const std::filesystem::path& path) {
 
 // Only regular files are rule files. Root may write to any file, but a file nobody may write is
 // one the user marked read-only, and the program must not change it.
-bool refused(const struct stat& st) {
-  return !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0;
+bool refused(const struct stat& st, OpenFor mode) {
+  if (!S_ISREG(st.st_mode)) return true;
+  return mode == OpenFor::ReadingAndWriting && (st.st_mode & 0222) == 0;
 }
 
 // glibc's fstat asks for the status of an empty name relative to the descriptor (newfstatat
@@ -107,11 +108,6 @@ int fstatDescriptor(int fd, struct stat* st) {
 #else
   return ::fstat(fd, st);
 #endif
-}
-
-// -1 with errno set when the file cannot be opened.
-int openReadWrite(int dir, const char* path) {
-  return retryOnSignal([&] { return ::openat(dir, path, O_RDWR | O_CLOEXEC); });
 }
 
 // The folder text and the file name of `path` when the name is a plain one; then mapping the
@@ -143,7 +139,7 @@ FileAccess::Handle PosixFileAccess::open(const std::string& path) {
   int fd = batch_ ? openInFolder(path) : -1;
   if (fd < 0) {
     const std::filesystem::path host = openPath(path);
-    fd = openReadWrite(AT_FDCWD, host.c_str());
+    fd = openAt(AT_FDCWD, host.c_str());
     if (fd < 0) failOpening(errno, host);
   }
   struct stat st {};
@@ -152,7 +148,7 @@ FileAccess::Handle PosixFileAccess::open(const std::string& path) {
     ::close(fd);
     fail(err);
   }
-  if (refused(st)) {
+  if (refused(st, mode_)) {
     ::close(fd);
     throw IoError(5);
   }
@@ -165,7 +161,13 @@ int PosixFileAccess::openInFolder(const std::string& path) {
   const auto parts = folderAndName(path);
   if (!parts) return -1;
   const int dir = folder(parts->first);
-  return dir < 0 ? -1 : openReadWrite(dir, parts->second.c_str());
+  return dir < 0 ? -1 : openAt(dir, parts->second.c_str());
+}
+
+// -1 with errno set when the file cannot be opened.
+int PosixFileAccess::openAt(int dir, const char* path) const {
+  const int flags = (mode_ == OpenFor::Reading ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  return retryOnSignal([&] { return ::openat(dir, path, flags); });
 }
 
 int PosixFileAccess::folder(std::string_view text) {

@@ -19,7 +19,7 @@ namespace kvn {
 int windowsErrorCode(int err);
 
 // File steps on a POSIX host. Only regular files are rule files; a file that nobody may write is
-// refused even where the process could write it (as root).
+// refused even where the process could write it (as root), unless the layer only reads.
 //
 // Inside a batch the folder of the paths is opened once, and each file is opened relative to it
 // under its exact name; only a name that is not there exactly takes the whole mapping again. The
@@ -30,10 +30,13 @@ int windowsErrorCode(int err);
 class PosixFileAccess : public FileAccess {
  public:
   // Paths are Windows paths below the Wine prefix of `paths`.
-  explicit PosixFileAccess(HostPathMapper paths) : paths_(std::move(paths)) {}
+  explicit PosixFileAccess(HostPathMapper paths, OpenFor mode = OpenFor::ReadingAndWriting)
+      : paths_(std::move(paths)), mode_(mode) {}
   // Paths name a file of this host folder by their last component; the folder itself is taken
   // as the system takes it (links followed before "..", a backslash an ordinary character).
-  explicit PosixFileAccess(std::filesystem::path hostFolder) : hostFolder_(std::move(hostFolder)) {}
+  explicit PosixFileAccess(std::filesystem::path hostFolder,
+                           OpenFor mode = OpenFor::ReadingAndWriting)
+      : hostFolder_(std::move(hostFolder)), mode_(mode) {}
   ~PosixFileAccess() override { forgetFolder(); }
   PosixFileAccess(const PosixFileAccess&) = delete;
   PosixFileAccess& operator=(const PosixFileAccess&) = delete;
@@ -54,10 +57,12 @@ class PosixFileAccess : public FileAccess {
   // it is no folder that can be opened.
   int folder(std::string_view text);
   int openInFolder(const std::string& path);
+  int openAt(int dir, const char* path) const;
   void forgetFolder() noexcept;
 
   std::optional<HostPathMapper> paths_;
   std::filesystem::path hostFolder_;
+  OpenFor mode_;
   bool batch_ = false;
   bool folderKnown_ = false;
   std::string folderText_;

@@ -10,13 +10,13 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-SystemAccess systemAccess(const fs::path& prefix) {
+SystemAccess systemAccess(const fs::path& prefix, OpenFor mode) {
   return {std::make_unique<WineRegistry>(prefix),
-          std::make_unique<PosixFileAccess>(HostPathMapper(prefix))};
+          std::make_unique<PosixFileAccess>(HostPathMapper(prefix), mode)};
 }
 
-std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
-  return std::make_unique<PosixFileAccess>(folder);
+std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder, OpenFor mode) {
+  return std::make_unique<PosixFileAccess>(folder, mode);
 }
 
 fs::path hostPathOf(const fs::path& prefix, std::string_view text) {

@@ -29,8 +29,9 @@ DWORD sizeOf(std::size_t size, int shortCode) {
 FileAccess::Handle Win32FileAccess::open(const std::string& path) {
   // Shared for reading and writing, so that a copy of the game or of this program that has the
   // file open does not stop us, nor we it.
+  const bool writing = mode_ == OpenFor::ReadingAndWriting;
   const HANDLE h =
-      ::CreateFileW(utf16(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+      ::CreateFileW(utf16(path).c_str(), GENERIC_READ | (writing ? GENERIC_WRITE : 0),
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) fail();
   // Windows refuses to open a read-only file for writing, an administrator too; Wine run by root
@@ -39,7 +40,7 @@ FileAccess::Handle Win32FileAccess::open(const std::string& path) {
   DWORD refusal = ERROR_SUCCESS;
   if (!::GetFileInformationByHandle(h, &info)) {
     refusal = ::GetLastError();
-  } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  } else if (writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     refusal = ERROR_ACCESS_DENIED;
   }
   if (refusal != ERROR_SUCCESS) {

@@ -20,8 +20,8 @@ namespace kvn {
 
 namespace fs = std::filesystem;
 
-SystemAccess systemAccess(const fs::path&) {
-  return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>()};
+SystemAccess systemAccess(const fs::path&, OpenFor mode) {
+  return {std::make_unique<Win32Registry>(), std::make_unique<Win32FileAccess>(mode)};
 }
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
 class FolderFileAccess : public FileAccess {
  public:
-  explicit FolderFileAccess(fs::path folder) : folder_(std::move(folder)) {}
+  FolderFileAccess(fs::path folder, OpenFor mode) : folder_(std::move(folder)), files_(mode) {}
 
   Handle open(const std::string& path) override { return files_.open(hostText(path)); }
   void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
@@ -49,8 +49,8 @@ class FolderFileAccess : public FileAccess {
 
 }  // namespace
 
-std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder) {
-  return std::make_unique<FolderFileAccess>(folder);
+std::unique_ptr<FileAccess> folderFileAccess(const fs::path& folder, OpenFor mode) {
+  return std::make_unique<FolderFileAccess>(folder, mode);
 }
 
 fs::path hostPathOf(const fs::path&, std::string_view text) {

@@ -426,6 +426,14 @@ TEST_F(Mods, RestoreDryRunShowsTheFieldsItWouldBringBack) {
                                            "capships 001 (Alder Picket) word 6: 1 -> 2\n"
                                            "dry run: backup 1 ("));
   EXPECT_TRUE(sameFiles(folderBytes(data()), before));
+
+  // A missing file is what a restore puts back; a dry run names it and creates nothing.
+  fs::remove(data() / "troopsd.dat");
+  const auto missing = runRules({dataArg(), "backup", "restore", "--dry-run"});
+  EXPECT_EQ(missing.status, 0) << missing.err;
+  EXPECT_THAT(missing.out, testing::StartsWith("dry run: troopsd.dat would be put back from backup "
+                                               "1 ("));
+  EXPECT_FALSE(fs::exists(data() / "troopsd.dat"));
 }
 
 }  // namespace

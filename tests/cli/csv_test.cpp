@@ -10,12 +10,6 @@ using testing::HasSubstr;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-struct Word {
-  const char* file;
-  int entry, word;
-  std::uint32_t value;
-};
-
 // A sheet as LibreOffice Calc saves it (UTF-8 with its byte order mark, CRLF, TRUE and FALSE,
 // quotes where it chose them), imported into the fixture: capital ship 1 costs 100 with Rebel
 // word 2 and Imperial word 0; fighter 1 has blasters 10 in word 36 and its copy, word 21.
@@ -143,18 +137,7 @@ void PrintTo(const Sheet& s, std::ostream* os) {
   *os << s.name;
 }
 
-class Sheets : public RulesTest, public testing::WithParamInterface<Sheet> {
- protected:
-  std::map<std::string, std::string> with(std::map<std::string, std::string> bytes,
-                                          const std::vector<Word>& words) const {
-    for (const auto& w : words) {
-      const auto& desc = specOf(w.file);
-      const std::size_t at = kHeaderSize + (w.entry - 1) * desc.entrySize() + 4 * w.word;
-      for (int b = 0; b < 4; ++b) bytes.at(w.file).at(at + b) = static_cast<char>(w.value >> 8 * b);
-    }
-    return bytes;
-  }
-};
+class Sheets : public RulesTest, public testing::WithParamInterface<Sheet> {};
 
 TEST_P(Sheets, ImportAsCalcSavedThem) {
   const Sheet& sheet = GetParam();

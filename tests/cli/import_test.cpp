@@ -216,7 +216,10 @@ const Refusal kRefusals[] = {
      "",
      "troops has no entry '11th Hussars' (numbers 001-010, or a display name)"},
     {"UnknownUnitForSet", {"set", "boats", "1", "Cost=1"}, "", "boats not in {capships,"},
-    {"MissingFile", {"import", "/no/such/export.json"}, "", "/no/such/export.json cannot be read: "},
+    {"MissingFile",
+     {"import", "/no/such/export.json"},
+     "",
+     "/no/such/export.json cannot be read: "},
     // The library's printing of such a value recursed once per level, past the end of the stack.
     {"NestedTooDeep", {"import", "-"}, std::string(70000, '['), "nested more than 64 deep"},
     {"NestedTooDeepInADiff", {"diff", "-", "-"}, std::string(70000, '['), "nested more than 64"},

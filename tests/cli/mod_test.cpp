@@ -9,27 +9,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-struct Word {
-  const char* file;
-  int entry, word;
-  std::uint32_t value;
-};
-
 class Mods : public RulesTest {
  protected:
   void patch(const std::vector<Word>& words) const {
     for (const auto& w : words) patchWord(w.file, w.entry, w.word, w.value);
-  }
-
-  // The bytes of the folder with these words written over them.
-  static std::map<std::string, std::string> with(std::map<std::string, std::string> bytes,
-                                                 const std::vector<Word>& words) {
-    for (const auto& w : words) {
-      const auto& desc = specOf(w.file);
-      const std::size_t at = kHeaderSize + (w.entry - 1) * desc.entrySize() + 4 * w.word;
-      for (int b = 0; b < 4; ++b) bytes.at(w.file).at(at + b) = static_cast<char>(w.value >> 8 * b);
-    }
-    return bytes;
   }
 
   std::vector<std::string> modArgs(const std::vector<std::string>& texts) {

@@ -144,9 +144,9 @@ TEST_F(RulesTest, DiffOfAPartialExportComparesOnlyWhatItNames) {
   ASSERT_EQ(runRules({dataArg(), "set", "specops", "1", "Espionage=4321"}).status, 0);
   const auto diff = runRules({"diff", data().string(), file.string()});
   EXPECT_EQ(diff.status, 1);
-  EXPECT_THAT(diff.out,
-              testing::MatchesRegex("specops 001 \\(Pathfinder Team\\) Espionage: 4321 -> "
-                                    "[0-9]+\n"));
+  const auto was =
+      nlohmann::json::parse(exported.out)["units"]["specops"][0]["fields"]["Espionage"];
+  EXPECT_EQ(diff.out, "specops 001 (Pathfinder Team) Espionage: 4321 -> " + was.dump() + "\n");
 }
 
 #ifndef _WIN32

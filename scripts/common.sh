@@ -47,3 +47,20 @@ kvn_deb_sources() {
     "${as_root[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources >/dev/null
   "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=900 >&2
 }
+
+# Prints the folder of libcsv's source for the Windows builds: the source of the very libcsv-dev
+# the Linux build uses, with Debian's patches, unpacked once per version.
+kvn_libcsv_source() {
+  local version src
+  version=$(dpkg-query -W -f '${source:Version}' libcsv-dev)
+  src=$kvn_cache_root/src/libcsv-$version
+  if [ ! -f "$src/.unpacked" ]; then
+    kvn_deb_sources
+    rm -rf "$src"
+    mkdir -p "$src"
+    (cd "$src" && apt-get source "libcsv=$version" >&2)
+    mv "$src"/libcsv-*/ "$src/tree"
+    touch "$src/.unpacked"
+  fi
+  echo "$src/tree"
+}

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 bash scripts/deps.sh cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev \
-  nlohmann-json3-dev wine wine64 fonts-wine xvfb xauth x11-utils x11-apps openbox xdotool \
+  nlohmann-json3-dev libcsv-dev dpkg-dev wine wine64 fonts-wine xvfb xauth x11-utils x11-apps openbox xdotool \
   imagemagick python3
 
 out=build-windows
@@ -32,7 +32,8 @@ fi
 [ -f "$dir/CMakeCache.txt" ] || first=(-G Ninja
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake")
-cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON \
+  -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests kvn-bench-menubar
 
 # copy_with_dlls FOLDER FILE...: puts the files into FOLDER (plugins with their folder, as

@@ -35,21 +35,8 @@ configure() {
 configure "$out/host"
 cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
 
-# libcsv for Windows from the source of the very libcsv-dev the Linux build uses, with Debian's
-# patches, unpacked once per version.
-libcsv_version=$(dpkg-query -W -f '${source:Version}' libcsv-dev)
-libcsv=$kvn_cache_root/src/libcsv-$libcsv_version
-if [ ! -f "$libcsv/.unpacked" ]; then
-  kvn_deb_sources
-  rm -rf "$libcsv"
-  mkdir -p "$libcsv"
-  (cd "$libcsv" && apt-get source "libcsv=$libcsv_version" >&2)
-  mv "$libcsv"/libcsv-*/ "$libcsv/tree"
-  touch "$libcsv/.unpacked"
-fi
-
 configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-  -DKVN_LIBCSV_SOURCE="$libcsv/tree"
+  -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$out" -j"$(nproc)"
 
 # The program is linked statically: the folder needs nothing but the program itself.
@@ -129,6 +116,36 @@ if [ "$cost" != 4321 ]; then
   echo "windows.sh: set wrote $cost, not 4321" >&2
   exit 1
 fi
+# A mod and a sheet made on Linux, applied on both sides: the same bytes, the same mod made back
+# from them, and the revert gives back the bytes from before. Wine takes Z: for the root.
+host=$out/host/korvane-rules
+same_files() {
+  if ! diff -r "$install/GDATA" "$linux_data"; then
+    echo "windows.sh: $1 wrote other bytes on Windows than on Linux" >&2
+    exit 1
+  fi
+}
+rm -rf "$out/before-mod" "$out/modded"
+cp -r "$linux_data" "$out/before-mod"
+cp -r "$linux_data" "$out/modded"
+"$host" --data "$out/modded" set fighters 1 Blasters=77 Rebel=false >/dev/null
+"$host" --data "$out/modded" set troops 2 Attack=55 >/dev/null
+"$host" --data "$out/modded" mod make --since "$linux_data" >"$out/demo-mod.json"
+same_output mod apply "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod apply \
+  "$out/demo-mod.json"
+same_files "mod apply"
+same_output mod make --since "Z:$PWD/$out/before-mod" -- --data "$linux_data" mod make \
+  --since "$out/before-mod"
+same_output mod revert "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod revert \
+  "$out/demo-mod.json"
+same_files "mod revert"
+if ! diff -r "$install/GDATA" "$out/before-mod"; then
+  echo "windows.sh: mod revert did not give back the bytes from before the mod" >&2
+  exit 1
+fi
+"$host" --data "$out/modded" export fighters --format csv >"$out/fighters.csv"
+same_output import "Z:$PWD/$out/fighters.csv" -- --data "$linux_data" import "$out/fighters.csv"
+same_files "import of a CSV sheet"
 echo "windows.sh: Windows build tested; korvane-rules.exe agrees with the Linux build"
 
 phase_end

@@ -325,7 +325,8 @@ Action declareImport(CLI::App& cmd) {
     // from the installation as it stands to the sheet's values would write it.
     const Records sheet = fromCsv(text);
     const Mod mod = makeMod(restrictedTo(snapshot(source.load(), unitIds({})), sheet), sheet, {});
-    return applyMods(source, {{args->file, mod}}, {.dryRun = args->dryRun}, s.out, s.err);
+    return applyMods(source, {{args->file, mod}}, {.command = "import", .dryRun = args->dryRun},
+                     s.out, s.err);
   };
 }
 
@@ -448,6 +449,7 @@ std::function<Action(CLI::App&)> declareModChange(bool revert) {
       ModRun how;
     };
     auto args = std::make_shared<Args>();
+    args->how.command = revert ? "mod revert" : "mod apply";
     args->how.revert = revert;
     auto* files = cmd.add_option("files", args->files,
                                  revert ? "the mod; - reads standard input"

@@ -110,6 +110,8 @@ int applyMods(Source& source, const std::vector<ModFile>& files, const ModRun& h
     return kDone;
   }
   // Shown once written: a save that is refused must not have told of changes as if made.
+  source.describeSave("korvane-rules " + how.command + ": " +
+                      counted(plan.writes.size(), "change") + " made");
   source.save();
   for (const auto& line : lines) out << line << "\n";
   out << already << counted(plan.writes.size(), "change") << " made; rule files written\n";

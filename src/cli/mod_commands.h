@@ -22,6 +22,7 @@ struct ModFile {
 };
 
 struct ModRun {
+  std::string command;  // "mod apply", as the backup that the save keeps names what took it
   bool revert = false;
   bool dryRun = false;
   bool force = false;

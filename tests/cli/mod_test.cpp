@@ -326,6 +326,10 @@ TEST_F(Mods, MadeOnOneInstallationAppliedAndRevertedOnAnother) {
   const auto reverted = runRules({friendArg, "mod", "revert", mod.string()});
   EXPECT_EQ(reverted.status, 0) << reverted.err;
   EXPECT_TRUE(sameFiles(folderBytes(friendFolder), original));
+  // The backups kept before each write say which command took them.
+  const auto backups = runRules({"backup", "list"});
+  EXPECT_THAT(backups.out, HasSubstr("before korvane-rules mod apply: 3 changes made\n"));
+  EXPECT_THAT(backups.out, HasSubstr("before korvane-rules mod revert: 3 changes made\n"));
 }
 
 TEST_F(Mods, MakeWithoutAnyChangeHoldsNone) {

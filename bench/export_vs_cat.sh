@@ -6,18 +6,12 @@
 #   bash bench/export_vs_cat.sh [BUILD_DIR] [RUNS]     (defaults: build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/side_by_side.sh
 
-build=${1:-build}
-runs=${2:-5}
-cmake --build "$build" --target korvane-rules kvn-make-demo >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_start "$@"
 "$build/kvn-make-demo" "$work/prefix" >/dev/null
-rules="$PWD/$build/korvane-rules"
 data=$("$rules" --prefix "$work/prefix" locate | sed -n 's/^host folder: *//p')
 files=("$data"/*.dat)
 [ ${#files[@]} -eq 9 ] || { echo "expected nine rule files in $data" >&2; exit 1; }
 
-source bench/side_by_side.sh
 side_by_side "$runs" "$work" export "$rules --prefix $work/prefix export" cat "cat ${files[*]}"

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
   const auto gdata = kvn::demo::writeDemoPrefix(prefix, {});
   std::vector<std::string> paths;
-  for (const auto& desc : kvn::kCatalogue) paths.push_back((gdata / desc.name).string());
+  for (const auto& spec : kvn::kCatalogue) paths.push_back((gdata / spec.name).string());
   std::vector<std::uint8_t> buffer(8192);
 
   kvn::WineRegistry registry(prefix);

@@ -8,19 +8,13 @@
 #   bash bench/locate.sh [BUILD_DIR] [RUNS]     (defaults: build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/side_by_side.sh
 
-build=${1:-build}
-runs=${2:-5}
-cmake --build "$build" --target korvane-rules kvn-make-demo >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_start "$@"
 "$build/kvn-make-demo" "$work/demo" --win64 >/dev/null
 "$build/kvn-make-demo" "$work/wine-size" --win64 --wine-size-registry >/dev/null
-rules="$PWD/$build/korvane-rules"
 echo "system.reg: demo $(wc -c <"$work/demo/system.reg") bytes;" \
   "Wine-size $(wc -c <"$work/wine-size/system.reg") bytes, $(wc -l <"$work/wine-size/system.reg") lines"
 
-source bench/side_by_side.sh
 side_by_side "$runs" "$work" Wine-size "$rules --prefix $work/wine-size locate" \
   demo "$rules --prefix $work/demo locate" 1.25

@@ -12,14 +12,9 @@
 #   bash bench/locate_prefixes.sh [BUILD_DIR] [RUNS]     (defaults: build, 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/side_by_side.sh
 
-build=${1:-build}
-runs=${2:-5}
-cmake --build "$build" --target korvane-rules kvn-make-demo >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-rules="$PWD/$build/korvane-rules"
+bench_start "$@"
 
 # The game's prefix, the same in both homes, used two days ago.
 for home in alone many; do
@@ -44,7 +39,6 @@ for home in alone many; do
   HOME="$work/$home" XDG_CACHE_HOME="$work/$home/.cache" "$rules" locate >/dev/null
 done
 
-source bench/side_by_side.sh
 echo "Answers kept from an earlier search:"
 side_by_side "$runs" "$work" "300 prefixes" "$(locate many)" "1 prefix" "$(locate alone)" 1.3
 

@@ -8,13 +8,12 @@
 # are built here then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 bash scripts/deps.sh
 
 dir=${KVN_BENCH_BUILD:-build-bench}
-generator=()
-[ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON >/dev/null
+configure "$dir" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON >/dev/null
 targets=(korvane-editor kvn-make-demo kvn-bench-menubar kvn-bench-start kvn-bench-io)
 [[ " $* " != *" --windows "* ]] || targets=(kvn-make-demo kvn-bench-start)
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" >/dev/null

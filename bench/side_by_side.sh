@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the benchmark scripts: times two commands side by side with hyperfine, so that both
-# see the same load on the machine, and sums the runs up by the median and the spread (lowest to
-# highest) of the per-run ratios of their medians, the first command's over the second's.
+# Sourced by the benchmark scripts: how each begins (bench_start), and side_by_side, which times
+# two commands side by side with hyperfine, so that both see the same load on the machine, and
+# sums the runs up by the median and the spread (lowest to highest) of the per-run ratios of their
+# medians, the first command's over the second's.
 # The processor time (user and system) is shown beside each ratio: on a busy machine waiting for a
 # processor weighs on both commands alike and flattens the wall-clock ratio.
 #
@@ -10,6 +11,20 @@
 # SIDE_WARMUP and SIDE_MIN_RUNS (default 50 and 300) set hyperfine's rounds for commands too slow
 # for that many; SIDE_PREPARE is a command run before each timed run of both, such as emptying a
 # cache.
+
+# bench_start [BUILD_DIR] [RUNS]: how a benchmark script begins, given its own arguments. Sets
+# `build` (default build) and `runs` (default 5), brings korvane-rules and kvn-make-demo up to date
+# in the build folder, sets `rules` to that korvane-rules, and `work` to a scratch folder that is
+# removed when the script ends.
+bench_start() {
+  build=${1:-build}
+  runs=${2:-5}
+  cmake --build "$build" --target korvane-rules kvn-make-demo >/dev/null
+  # shellcheck disable=SC2034  # read by the script that called this
+  rules="$PWD/$build/korvane-rules"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
 
 side_by_side() {
   local runs=$1 work=$2 name_a=$3 command_a=$4 name_b=$5 command_b=$6 target=${7:-}

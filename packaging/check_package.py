@@ -51,15 +51,41 @@ def check_program(path, version):
     return problems
 
 
+# The sections each page must have, in this order.
+SECTIONS = {
+    "korvane-editor": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
+                       "SEE ALSO"],
+    "korvane-rules": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FIELDS",
+                      "MAKING AND SHARING A MOD", "EXIT STATUS", "ENVIRONMENT", "FILES",
+                      "EXAMPLES", "SEE ALSO"],
+}
+# The field list of korvane-rules has a subsection per unit, each with its fields.
+UNITS = ["capships", "fighters", "troops", "specops", "characters", "structures"]
+
+
 def check_manual(path, program):
     try:
         with gzip.open(path, "rt") as f:
             page = f.read()
     except OSError as e:
         return [f"manual page of {program}: {e}"]
-    if not re.search(rf'^\.TH "?{re.escape(program.upper())}"? "?1"?', page, re.M):
+    # A title written by hand escapes its hyphen.
+    title = re.escape(program.upper()).replace(r"\-", r"\\?-")
+    if not re.search(rf'^\.TH "?{title}"? "?1"?', page, re.M):
         return [f"{path} is no section 1 page of {program}"]
-    return []
+    problems = []
+    sections = [m.strip('"') for m in re.findall(r"^\.SH (.+)$", page, re.M)]
+    if sections != SECTIONS[program]:
+        problems.append(f"{path} has the sections {sections}, not {SECTIONS[program]}")
+    if program == "korvane-rules":
+        fields = page.split(".SH FIELDS", 1)[-1].split(".SH ", 1)[0]
+        units = re.findall(r"^\.SS (\S+)$", fields, re.M)
+        if units != UNITS:
+            problems.append(f"{path} lists the fields of {units}, not of {UNITS}")
+        for unit, listed in zip(units, fields.split("\n.SS ")[1:]):
+            if not re.search(r"^\.TP\n\.B \w+\n.*; range ", listed, re.M):
+                problems.append(f"{path} lists no field of {unit}")
+    return problems
 
 
 def check_copyright(path):

@@ -36,6 +36,13 @@ cases=(
   "korvane-rules mod apply --|--dry-run --force --help|--format"
   "korvane-rules import $work/exp|$work/export.json|"
   "korvane-rules --data $work/prefix-a check --|--help|--format"
+  "korvane-rules fields |capships structures|check"
+  "korvane-rules fields --|--format --list|--prefix"
+  "korvane-rules set capships |001 002 030|capships 031"
+  "korvane-rules set characters 1|101 104|201 401"
+  "korvane-rules set capships 1 Wep|WepRech=|WepRech"
+  "korvane-rules set fighters 1 Cost=130 Sq|SquadronSize=|Cost="
+  "korvane-rules set fighters 1 Cost=||Cost= SquadronSize="
 )
 
 for entry in "${cases[@]}"; do

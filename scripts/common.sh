@@ -18,6 +18,15 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
+# The Debian packages that the Windows builds and their tests under Wine need (scripts/windows.sh,
+# scripts/windows-editor.sh), for scripts/deps.sh.
+# shellcheck disable=SC2034  # used by the scripts that source this
+windows_packages=(
+  cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
+  libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev dpkg-dev wine wine64
+  fonts-wine zip unzip python3 xvfb xauth x11-utils x11-apps openbox xdotool imagemagick
+)
+
 # `phase NAME` ends the phase that runs (printing its time) and starts NAME; `phase_end` ends the
 # last one. Under .ci/run the times also go to the file $KVN_PHASES for its summary.
 phase_end() {
@@ -32,6 +41,32 @@ phase() {
   phase_end
   kvn_phase=$1
   kvn_phase_start=$SECONDS
+}
+
+# configure DIR [OPTION...]: `cmake -S . -B DIR` with the options, from the repository's top. A
+# folder configured earlier keeps its generator and toolchain: naming another generator would make
+# cmake fail, naming the toolchain again only makes it warn. So only a new folder is given Ninja
+# and the toolchain options (CMAKE_TOOLCHAIN_FILE, QT_CHAINLOAD_TOOLCHAIN_FILE).
+configure() {
+  local dir=$1
+  shift
+  local options=() option
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    for option in "$@"; do
+      case $option in
+        -DCMAKE_TOOLCHAIN_FILE=* | -DQT_CHAINLOAD_TOOLCHAIN_FILE=*) ;;
+        *) options+=("$option") ;;
+      esac
+    done
+  else
+    options=(-G Ninja "$@")
+  fi
+  cmake -S . -B "$dir" "${options[@]}"
+}
+
+# project_version DIR: the program's version, as the build folder DIR was configured with it.
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
 }
 
 # `apt-get source`, which builds of Debian's libraries for Windows use, needs a deb-src entry for

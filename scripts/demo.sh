@@ -13,9 +13,7 @@ source scripts/common.sh
 
 bash scripts/deps.sh
 
-generator=()
-[ -f build/CMakeCache.txt ] || generator=(-G Ninja)
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
 cmake --build build -j"$(nproc)" --target korvane-editor korvane-rules kvn-make-demo
 
 prefix=$PWD/build/demo-prefix

@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev
   xvfb xauth x11-apps x11-utils imagemagick fonts-liberation2 fonts-dejavu-core
   openbox xdotool python3 libxcb1-dev desktop-file-utils appstream hyperfine jq
-  dpkg-dev file lintian help2man python3-vdf clang libclang-rt-14-dev
+  dpkg-dev file lintian python3-vdf clang libclang-rt-14-dev
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -16,16 +16,13 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 
-generator=()
-[ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON \
-  -DKVN_SANITIZE=OFF -DKVN_PACKAGE=ON
+configure "$dir" -DCMAKE_BUILD_TYPE=Release -DKVN_BUILD_GUI=ON -DKVN_SANITIZE=OFF -DKVN_PACKAGE=ON
 # What the package holds, not the tests.
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane-rules kvn-icons kvn-changelog \
   kvn-manpages
 (cd "$dir" && cpack -G DEB)
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+version=$(project_version "$dir")
 deb=$dir/korvane-editor_${version}_$(dpkg --print-architecture).deb
 lintian --fail-on error,warning "$deb"
 ctest --test-dir "$dir" -R '^package$' --output-on-failure

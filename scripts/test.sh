@@ -12,10 +12,7 @@ bash scripts/deps.sh
 build_and_test() {
   local dir=$1
   shift
-  local generator=()
-  # A folder configured earlier keeps its generator; naming another one would make cmake fail.
-  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
-  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON "$@"
+  configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON "$@"
   cmake --build "$dir" -j"$(nproc)"
   ctest --test-dir "$dir" --output-on-failure
 }
@@ -32,10 +29,8 @@ build_and_test build-asan -DKVN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # without it): each replays its corpus here, so that every input found so far stays a test.
 if command -v clang++ >/dev/null; then
   phase fuzz
-  fuzz_generator=()
-  [ -f build-fuzz/CMakeCache.txt ] || fuzz_generator=(-G Ninja)
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz "${fuzz_generator[@]}" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF -DKVN_FUZZ=ON
+  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF \
+    -DKVN_FUZZ=ON
   cmake --build build-fuzz -j"$(nproc)" --target kvn-fuzzers
   ctest --test-dir build-fuzz -L fuzz --output-on-failure
 else

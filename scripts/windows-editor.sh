@@ -10,9 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-bash scripts/deps.sh cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libcli11-dev \
-  nlohmann-json3-dev libcsv-dev dpkg-dev wine wine64 fonts-wine xvfb xauth x11-utils x11-apps openbox xdotool \
-  imagemagick python3
+bash scripts/deps.sh "${windows_packages[@]}"
 
 out=build-windows
 dir=$out/editor
@@ -22,17 +20,15 @@ phase Qt
 qt=$(bash scripts/qt-mingw.sh | tail -n 1)
 phase "Windows editor"
 
-first=()
 # Qt's toolchain file finds that Qt and the host's moc, rcc and uic, and then loads ours for the
 # compilers. A folder configured earlier keeps both, so one made with another Qt is made afresh.
 if [ -f "$dir/CMakeCache.txt" ] &&
   ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" "$dir/CMakeCache.txt"; then
   rm -rf "$dir"
 fi
-[ -f "$dir/CMakeCache.txt" ] || first=(-G Ninja
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake")
-cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON \
+configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON \
   -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests kvn-bench-menubar
 

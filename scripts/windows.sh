@@ -12,30 +12,17 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 phase "Windows CLI"
-bash scripts/deps.sh cmake ninja-build ccache g++ libgtest-dev libgmock-dev libcli11-dev \
-  nlohmann-json3-dev libcsv-dev dpkg-dev g++-mingw-w64-x86-64-posix googletest wine wine64 zip \
-  unzip python3 xvfb xauth x11-utils openbox xdotool
+bash scripts/deps.sh "${windows_packages[@]}"
 
 out=build-windows
-# configure DIR [TOOLCHAIN [OPTION...]]
-configure() {
-  local dir=$1 toolchain=${2:-}
-  shift $(($# < 2 ? $# : 2))
-  local first=()
-  # A folder configured earlier keeps its generator and toolchain; naming another generator would
-  # make cmake fail, naming the toolchain again only makes it warn.
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    first=(-G Ninja)
-    [ -z "$toolchain" ] || first+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
-  fi
-  cmake -S . -B "$dir" "${first[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF "$@"
-}
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=OFF)
 
 # The Linux build that the Windows one is compared with, and the demo installation's writer.
-configure "$out/host"
+configure "$out/host" "${options[@]}"
 cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
 
-configure "$out" "$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+configure "$out" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
   -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$out" -j"$(nproc)"
 
@@ -156,7 +143,7 @@ bash scripts/windows-editor.sh
 # The zip a player downloads: the runnable folder with a README.txt and the licence, both with
 # Windows line ends, which Notepad shows everywhere.
 phase "Windows zip"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+version=$(project_version "$out")
 name=korvane-editor-$version-windows-x86_64
 rm -rf "$out/zip" "$out/$name.zip"
 mkdir -p "$out/zip"

@@ -26,6 +26,7 @@
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/prefix_search.h"
+#include "rules/field_guide.h"
 #include "version.h"
 
 namespace kvn::cli {
@@ -356,12 +357,17 @@ Action declareFields(CLI::App& cmd) {
   struct Args {
     std::string unit;
     std::string format = "text";
+    std::string list;
   };
   auto args = std::make_shared<Args>();
   cmd.add_option("unit", args->unit, "the unit (default: all)")->check(CLI::IsMember(unitKeys()));
   // The manual page and the README are made from the same list.
   cmd.add_option("--format", args->format, "text (default), man or markdown")
       ->check(CLI::IsMember({"text", "man", "markdown"}));
+  // What the bash completion offers after `set UNIT` and `set UNIT N`.
+  cmd.add_option("--list", args->list,
+                 "only the field names (names) or the entries' list numbers (entries), one a line")
+      ->check(CLI::IsMember({"names", "entries"}));
   return [args](const GlobalOptions&, Streams s) {
     std::vector<const Unit*> units;
     for (const UnitId id : unitIds(args->unit.empty() ? std::vector<std::string>{}
@@ -371,7 +377,19 @@ Action declareFields(CLI::App& cmd) {
     const FieldListFormat format = args->format == "man"        ? FieldListFormat::Roff
                                    : args->format == "markdown" ? FieldListFormat::Markdown
                                                                 : FieldListFormat::Text;
-    s.out << listFields(units, format);
+    for (const Unit* unit : units) {
+      if (args->list == "names") {
+        for (std::size_t f = 0; f < unit->fields().size(); ++f) {
+          if (guideOf(*unit, static_cast<int>(f)) != nullptr)
+            s.out << unit->fields()[f].name << "\n";
+        }
+      } else if (args->list == "entries") {
+        for (int item = 1; item <= unit->itemCount(); ++item) {
+          s.out << listNumberText(unit->listNumber(item)) << "\n";
+        }
+      }
+    }
+    if (args->list.empty()) s.out << listFields(units, format);
     return kDone;
   };
 }

@@ -87,9 +87,8 @@ std::optional<int> itemByNumber(const Unit& unit, int number) {
 }
 
 std::string entryLabel(const Unit& unit, int item) {
-  char number[16];
-  std::snprintf(number, sizeof number, " %03d (", unit.listNumber(item));
-  return std::string(unit.key) + number + std::string(unit.names[item - 1]) + ")";
+  return std::string(unit.key) + " " + listNumberText(unit.listNumber(item)) + " (" +
+         std::string(unit.names[item - 1]) + ")";
 }
 
 std::string wordName(int word) {
@@ -126,10 +125,8 @@ int itemOf(const Unit& unit, std::string_view entry) {
   }
   std::string numbers;
   for (const auto& run : unit.numbering) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%03d-%03d", numbers.empty() ? "" : ", ", run.first,
-                  run.first + run.count - 1);
-    numbers += text;
+    if (!numbers.empty()) numbers += ", ";
+    numbers += listNumberText(run.first) + "-" + listNumberText(run.first + run.count - 1);
   }
   throw InputError(std::string(unit.key) + " has no entry '" + std::string(entry) + "' (numbers " +
                    numbers + ", or a display name)");

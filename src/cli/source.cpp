@@ -108,7 +108,6 @@ Source::Source(Origin origin, OpenFor mode) : origin_(std::move(origin)), mode_(
     registry_ = std::move(system.registry);
     files_ = std::move(system.files);
   } else {
-    // The rule data set asks for "\GDATA\<name>"; a folder given directly holds the files itself.
     registry_ = std::make_unique<NoRegistry>();
     files_ = folderFileAccess(origin_.path, mode_);
   }
@@ -182,13 +181,13 @@ std::vector<FileProblem> Source::readEach() {
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
   }
-  for (const auto& desc : kCatalogue) {
-    auto& file = data_->file(desc.id);
+  for (const auto& spec : kCatalogue) {
+    auto& file = data_->file(spec.id);
     try {
-      data_->ReloadFile(desc.id);
+      data_->ReloadFile(spec.id);
     } catch (const IoError& e) {
-      problems.push_back({desc.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
-                                             desc.imageSize(), mode_)});
+      problems.push_back({spec.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
+                                             spec.imageSize(), mode_)});
     }
   }
   return problems;
@@ -200,13 +199,13 @@ std::vector<FileProblem> Source::unwritable() const {
                          ? systemAccess(origin_.path, OpenFor::ReadingAndWriting).files
                          : folderFileAccess(origin_.path, OpenFor::ReadingAndWriting);
   std::vector<FileProblem> problems;
-  for (const auto& desc : kCatalogue) {
-    const RuleFile& file = data_->file(desc.id);
+  for (const auto& spec : kCatalogue) {
+    const RuleFile& file = data_->file(spec.id);
     if (!file.complete()) continue;
     try {
       files->close(files->open(file.path()));
     } catch (const IoError& e) {
-      problems.push_back({desc.id, unwritableText(e)});
+      problems.push_back({spec.id, unwritableText(e)});
     }
   }
   return problems;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/enum_table.h"
+
 namespace kvn {
 
 enum class RuleFileId {
@@ -22,6 +24,7 @@ enum class RuleFileId {
 
 inline constexpr std::size_t kHeaderSize = 16;
 inline constexpr std::size_t kRuleFileCount = 9;
+static_assert(static_cast<std::size_t>(RuleFileId::ProFacilities) + 1 == kRuleFileCount);
 
 struct RuleFileSpec {
   RuleFileId id;
@@ -44,6 +47,7 @@ inline constexpr std::array<RuleFileSpec, kRuleFileCount> kCatalogue{{
     {.id = RuleFileId::DefFacilities, .name = "deffacsd.dat", .entries = 6, .wordsPerEntry = 15},
     {.id = RuleFileId::ProFacilities, .name = "profacsd.dat", .entries = 2, .wordsPerEntry = 14},
 }};
+static_assert(linedUpWithEnum(kCatalogue, &RuleFileSpec::id, kRuleFileCount));
 
 constexpr const RuleFileSpec& specOf(RuleFileId id) {
   return kCatalogue[static_cast<int>(id)];

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 
+#include "base/enum_table.h"
 #include "base/errors.h"
 
 namespace kvn {
@@ -128,8 +130,8 @@ std::vector<std::string_view> characterReadOnly(std::initializer_list<std::strin
   return fields;
 }
 
-const std::array<Unit, 6>& units() {
-  static const std::array<Unit, 6> all{{
+const std::array<Unit, kUnitCount>& units() {
+  static const std::array<Unit, kUnitCount> all{{
       {.id = UnitId::CapShips,
        .key = "capships",
        .parts = {{.file = RuleFileId::CapShips, .layout = kCapShipLayout, .kind = "capital ship"}},
@@ -200,6 +202,7 @@ bool contains(const Range& range, const T& value) {
 
 constexpr std::array kUnitIds{UnitId::CapShips, UnitId::Fighters,   UnitId::Troops,
                               UnitId::SpecOps,  UnitId::Characters, UnitId::Structures};
+static_assert(linedUpWithEnum(kUnitIds, std::identity{}, kUnitCount));
 
 }  // namespace
 
@@ -229,9 +232,7 @@ int Unit::listNumber(int item) const {
 
 std::string Unit::listText(int item) const {
   if (item < 1 || item > static_cast<int>(names.size())) throw RangeError();
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d: ", listNumber(item));
-  return number + std::string(names[item - 1]);
+  return listNumberText(listNumber(item)) + ": " + std::string(names[item - 1]);
 }
 
 int Unit::workingWords() const {
@@ -268,6 +269,12 @@ bool Unit::sealed(int item) const {
 bool Unit::zeroGuarded(int field) const {
   const auto name = fields()[field].name;
   return name == "Cost" || name == "Maintenance";
+}
+
+std::string listNumberText(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%03d", number);
+  return text;
 }
 
 const Unit& unitOf(UnitId id) {

@@ -2,6 +2,7 @@
 #pragma once
 // The six kinds of unit the editor offers, each a list of items over one to three rule files.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,8 @@
 namespace kvn {
 
 enum class UnitId { CapShips, Fighters, Troops, SpecOps, Characters, Structures };
+inline constexpr std::size_t kUnitCount = 6;
+static_assert(static_cast<std::size_t>(UnitId::Structures) + 1 == kUnitCount);
 
 // How a kind of entry lets the user treat one of its view fields.
 enum class Access : std::uint8_t {
@@ -74,6 +77,9 @@ struct Unit {
   // Cost and Maintenance never become 0 where they can be changed.
   bool zeroGuarded(int field) const;
 };
+
+// A list number as the lists and messages write it, three digits at least: "007".
+std::string listNumberText(int number);
 
 const Unit& unitOf(UnitId id);
 std::span<const UnitId> allUnits();

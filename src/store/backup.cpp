@@ -292,16 +292,16 @@ FileImages Backups::read(const BackupInfo& backup) const {
   if (!backup.problem.empty()) throw damaged(backup.problem);
   FileImages images;
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
-    const auto& desc = kCatalogue[i];
-    const fs::path file = backup.folder / desc.name;
+    const auto& spec = kCatalogue[i];
+    const fs::path file = backup.folder / spec.name;
     try {
-      images[i] = readRegularFile(file, desc.imageSize());
+      images[i] = readRegularFile(file, spec.imageSize());
     } catch (const Error& e) {
       throw damaged(e.what());
     }
-    if (images[i].size() != desc.imageSize()) {
+    if (images[i].size() != spec.imageSize()) {
       throw damaged(file.string() + " has " + std::to_string(images[i].size()) + " of " +
-                    std::to_string(desc.imageSize()) + " bytes");
+                    std::to_string(spec.imageSize()) + " bytes");
     }
   }
   // A backup that has digests has one for every file: a missing one is as wrong as a changed one.

@@ -11,11 +11,11 @@ namespace kvn {
 
 namespace {
 
-std::size_t entryOffset(const RuleFileSpec& desc, int n, std::size_t words) {
-  if (n < 1 || n > desc.entries || words > static_cast<std::size_t>(desc.wordsPerEntry)) {
+std::size_t entryOffset(const RuleFileSpec& spec, int n, std::size_t words) {
+  if (n < 1 || n > spec.entries || words > static_cast<std::size_t>(spec.wordsPerEntry)) {
     throw RangeError();
   }
-  return kHeaderSize + static_cast<std::size_t>(n - 1) * desc.entrySize();
+  return kHeaderSize + static_cast<std::size_t>(n - 1) * spec.entrySize();
 }
 
 // Closes what is still open when a step throws, so a failed load leaves no handle behind.
@@ -54,7 +54,7 @@ class OpenFiles {
 // What a save writes into a file that may have changed on disk since it was read: the header and
 // each entry, whole, from the image where the image changed it, else from the disk. An entry that
 // both changed is the image's.
-std::vector<std::uint8_t> merged(const RuleFileSpec& desc, std::span<const std::uint8_t> known,
+std::vector<std::uint8_t> merged(const RuleFileSpec& spec, std::span<const std::uint8_t> known,
                                  std::span<const std::uint8_t> image,
                                  std::span<const std::uint8_t> disk) {
   std::vector<std::uint8_t> out(disk.begin(), disk.end());
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> merged(const RuleFileSpec& desc, std::span<const std::
     }
   };
   takeChanged(0, kHeaderSize);
-  for (int n = 1; n <= desc.entries; ++n) takeChanged(entryOffset(desc, n, 0), desc.entrySize());
+  for (int n = 1; n <= spec.entries; ++n) takeChanged(entryOffset(spec, n, 0), spec.entrySize());
   return out;
 }
 
@@ -123,7 +123,7 @@ void RuleDataSet::LoadAll() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
   folder_ = folder;
-  for (auto& f : files_) f.path_ = folder + std::string(f.desc().name);
+  for (auto& f : files_) f.path_ = folder + std::string(f.spec().name);
 
   const FileAccess::Batch batch(io_);
   OpenFiles open(io_);
@@ -135,7 +135,7 @@ void RuleDataSet::LoadAll() {
 void RuleDataSet::requireComplete() const {
   for (const auto& f : files_) {
     if (!f.complete_) {
-      throw Error("Not saved: " + std::string(f.desc().name) +
+      throw Error("Not saved: " + std::string(f.spec().name) +
                   " was not read completely and would be damaged");
     }
   }
@@ -155,7 +155,7 @@ void RuleDataSet::SaveAll(const FolderLock&) {
   bool replacesOthers = false;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const auto& f = files_[i];
-    next[i] = merged(f.desc(), f.known_, f.image_, disk[i]);
+    next[i] = merged(f.spec(), f.known_, f.image_, disk[i]);
     replacesOthers = replacesOthers || (!same(disk[i], f.known_) && !same(next[i], disk[i]));
   }
   keepBackup(disk, replacesOthers);
@@ -183,7 +183,7 @@ FileImages RuleDataSet::readDisk() {
     // Another length is another file (replaced, cut or extended): its entries may no longer lie
     // where they lay when it was read.
     if (size != f.knownSize_) {
-      throw Error("Not saved: " + std::string(f.desc().name) + " is " + std::to_string(size) +
+      throw Error("Not saved: " + std::string(f.spec().name) + " is " + std::to_string(size) +
                   " bytes long on disk, not " + std::to_string(f.knownSize_) +
                   " as when it was read; read the rule files again before saving");
     }

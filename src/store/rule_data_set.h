@@ -21,9 +21,9 @@ namespace kvn {
 
 class RuleFile {
  public:
-  explicit RuleFile(const RuleFileSpec& desc) : spec_(&desc), image_(desc.imageSize(), 0) {}
+  explicit RuleFile(const RuleFileSpec& spec) : spec_(&spec), image_(spec.imageSize(), 0) {}
 
-  const RuleFileSpec& desc() const { return *spec_; }
+  const RuleFileSpec& spec() const { return *spec_; }
   const std::string& path() const { return path_; }
   std::span<std::uint8_t> image() { return image_; }
   std::span<const std::uint8_t> image() const { return image_; }

@@ -108,9 +108,9 @@ class RulesTest : public testing::Test {
   std::string dataArg() const { return "--data=" + data_.string(); }
 
   void patchWord(const std::string& file, int entry, int word, std::uint32_t value) const {
-    const auto& desc = specOf(file);
+    const auto& spec = specOf(file);
     std::fstream f(data_ / file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * desc.entrySize() + 4 * word));
+    f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word));
     for (int b = 0; b < 4; ++b) f.put(static_cast<char>(value >> (8 * b)));
     ASSERT_TRUE(f.flush()) << file;
   }
@@ -127,17 +127,17 @@ class RulesTest : public testing::Test {
   }
 
   std::uint32_t wordOf(const std::string& file, int entry, int word) const {
-    const auto& desc = specOf(file);
+    const auto& spec = specOf(file);
     const std::string bytes = folderBytes(data_).at(file);
-    const std::size_t at = kHeaderSize + (entry - 1) * desc.entrySize() + 4 * word;
+    const std::size_t at = kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word;
     std::uint32_t v = 0;
     for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes.at(at + b));
     return v;
   }
 
   static const RuleFileSpec& specOf(const std::string& file) {
-    for (const auto& desc : kCatalogue) {
-      if (desc.name == file) return desc;
+    for (const auto& spec : kCatalogue) {
+      if (spec.name == file) return spec;
     }
     throw std::invalid_argument(file);
   }

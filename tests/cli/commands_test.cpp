@@ -64,13 +64,13 @@ TEST_P(Set, WritesTheFieldIntoItsEntryOnly) {
 
   EXPECT_EQ(wordOf(c.file, c.entry, c.word), c.value);
   const auto after = folderBytes(data());
-  const auto& desc = specOf(c.file);
-  const std::size_t first = kHeaderSize + (c.entry - 1) * desc.entrySize();
+  const auto& spec = specOf(c.file);
+  const std::size_t first = kHeaderSize + (c.entry - 1) * spec.entrySize();
   for (const auto& [name, bytes] : after) {
     const auto& was = before.at(name);
     ASSERT_EQ(bytes.size(), was.size()) << name;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const bool inEntry = name == c.file && i >= first && i < first + desc.entrySize();
+      const bool inEntry = name == c.file && i >= first && i < first + spec.entrySize();
       if (!inEntry) {
         ASSERT_EQ(bytes[i], was[i]) << name << " byte " << i;
       }
@@ -259,6 +259,28 @@ TEST_F(RulesTest, RelativeFoldersStartAtTheWorkingFolder) {
   EXPECT_EQ(byFolder.status, 0) << byFolder.err;
   EXPECT_THAT(byFolder.out, HasSubstr("1st Highland Guard"));
   EXPECT_EQ(byPrefix.out, byFolder.out) << byPrefix.err;
+}
+
+// A command with no installation anywhere says every place it looked and how to name one, as
+// locate does, and reads nothing.
+TEST_F(RulesTest, CommandsWithoutAnInstallationSayWhereTheyLooked) {
+  const fs::path home = dir_.makeDir("home");
+  const ScopedEnv homeVariable("HOME", home.string());
+  const ScopedEnv winePrefix("WINEPREFIX", std::nullopt);
+  const ScopedEnv configHome("XDG_CONFIG_HOME", std::nullopt);
+  const ScopedEnv cacheHome("XDG_CACHE_HOME", std::nullopt);
+  const ScopedEnv steamDir("STEAM_DIR", std::nullopt);
+  for (const char* command : {"check", "export", "locate"}) {
+    SCOPED_TRACE(command);
+    const auto result = runRules({command});
+    EXPECT_EQ(result.status, std::string(command) == "locate" ? 1 : 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("no installation record in " + (home / ".wine").string()));
+    EXPECT_THAT(result.err, HasSubstr("looked for the launchers' prefixes in:\n  Steam "));
+    EXPECT_THAT(result.err, testing::EndsWith(
+                                "korvane-rules: name the game's Wine prefix with --prefix PREFIX, "
+                                "or the folder of its nine rule files with --data FOLDER\n"));
+  }
 }
 
 TEST_F(RulesTest, LocateWithoutAnInstallationSaysWhy) {

@@ -51,8 +51,8 @@ TEST_F(RulesTest, AnEarlierExportRestoresEveryFileExactly) {
     ASSERT_EQ(set.status, 0) << set.err;
   }
   const auto changed = folderBytes(data());
-  for (const auto& desc : kCatalogue) {
-    EXPECT_NE(changed.at(std::string(desc.name)), original.at(std::string(desc.name))) << desc.name;
+  for (const auto& spec : kCatalogue) {
+    EXPECT_NE(changed.at(std::string(spec.name)), original.at(std::string(spec.name))) << spec.name;
   }
   EXPECT_EQ(wordOf("capshpsd.dat", 1, 6), 1u);
   EXPECT_EQ(wordOf("fightsd.dat", 1, 21), 99999u);

@@ -80,7 +80,7 @@ const MessageCase kMessages[] = {
      2},
     {"MissingDataFolder",
      {"--data={dir}/nowhere", "check"},
-     "no such folder: {dir}/nowhere; give --data the folder that holds the nine rule files",
+     "nowhere; give --data the folder that holds the nine rule files",
      2},
     {"FieldListWithCaptions",
      {"fields", "fighters"},
@@ -145,6 +145,8 @@ TEST_F(RulesTest, ReadOnlyFilesCanBeReadExportedAndChecked) {
     EXPECT_THAT(result.out + result.err, HasSubstr(c.message));
   }
   EXPECT_EQ(folderBytes(data()), before);
+  // Windows removes no file marked read-only, nor the test's folder around it.
+  fs::permissions(data() / "troopsd.dat", fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ struct Word {
   std::uint32_t value;
 };
 
-std::size_t offsetOf(const RuleFileSpec& desc, const Word& w) {
-  const std::size_t entry = w.entry == 0 ? 0 : kHeaderSize + (w.entry - 1) * desc.entrySize();
+std::size_t offsetOf(const RuleFileSpec& spec, const Word& w) {
+  const std::size_t entry = w.entry == 0 ? 0 : kHeaderSize + (w.entry - 1) * spec.entrySize();
   return entry + 4 * static_cast<std::size_t>(w.word);
 }
 
@@ -51,7 +51,7 @@ std::size_t indexOf(const std::string& file) {
 // What a store in an editor window does: the word into the entry of the image.
 void store(RuleDataSet& data, const Word& w) {
   RuleFile& f = data.file(kCatalogue[indexOf(w.file)].id);
-  std::vector<std::uint32_t> words(static_cast<std::size_t>(f.desc().wordsPerEntry));
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(f.spec().wordsPerEntry));
   f.readEntry(w.entry, words);
   words[static_cast<std::size_t>(w.word)] = w.value;
   f.writeEntry(w.entry, words);

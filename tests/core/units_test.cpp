@@ -33,6 +33,14 @@ TEST(UnitsTest, ReadOnlyFieldsAndSealedEntriesExist) {
   }
 }
 
+// unitOf looks a unit up by its id's value: a row of the table out of the enum's order would hand
+// one kind's window and commands another kind's files.
+TEST(UnitsTest, EachUnitIsFoundByItsOwnId) {
+  for (auto id : kvn::allUnits()) {
+    EXPECT_EQ(unitOf(id).id, id) << unitOf(id).key;
+  }
+}
+
 // A field is named by its name or its caption, in any letter case: one text naming two fields
 // would change the wrong one. Every guide row is a field of the unit, listed once.
 TEST(UnitsTest, NoNameOrCaptionNamesTwoFields) {

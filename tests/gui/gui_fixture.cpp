@@ -15,7 +15,7 @@ namespace kvn::test {
 std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
   std::uint32_t words[64];
   const auto& f = app.data().file(id);
-  f.readEntry(entry, std::span(words, f.desc().wordsPerEntry));
+  f.readEntry(entry, std::span(words, f.spec().wordsPerEntry));
   return words[word];
 }
 
@@ -109,6 +109,13 @@ ui::RecordEditor& GuiTest::openEditor(UnitId unit) {
   chooseMenu(items[static_cast<int>(unit)]);
   EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
   return *editor;
+}
+
+void GuiTest::forEachEditor(const std::function<void(ui::RecordEditor& window)>& check) {
+  for (auto unit : allUnits()) {
+    SCOPED_TRACE(app().editor(unit)->objectName().toStdString());
+    check(openEditor(unit));
+  }
 }
 
 void GuiTest::settle() {

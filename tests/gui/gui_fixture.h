@@ -39,6 +39,8 @@ class GuiTest : public testing::Test {
 
   // Edit > (window), as the user chooses it; waits until the window is active.
   ui::RecordEditor& openEditor(UnitId unit);
+  // Opens every unit's window in turn, as above, and hands it to `check` under its name's trace.
+  void forEachEditor(const std::function<void(ui::RecordEditor& window)>& check);
   void activate(QWidget* w);
   void chooseMenu(const char* actionName);
 

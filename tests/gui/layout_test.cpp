@@ -111,12 +111,8 @@ class LayoutTest : public GuiTest {};
 
 TEST_F(LayoutTest, EveryNumberInRangeShowsWhole) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    const auto spinners = w->findChildren<ui::UpDown*>();
+  forEachEditor([&](ui::RecordEditor& w) {
+    const auto spinners = w.findChildren<ui::UpDown*>();
     ASSERT_FALSE(spinners.isEmpty());
     for (const auto* spinner : spinners) {
       auto* edit = spinner->buddy();
@@ -126,27 +122,23 @@ TEST_F(LayoutTest, EveryNumberInRangeShowsWhole) {
       EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), textRoom(edit))
           << text.toStdString() << " is cut off in " << describe(edit).toStdString();
     }
-  }
+  });
 }
 
 TEST_F(LayoutTest, CaptionsFitAndNothingOverlaps) {
   startApplication();
-  for (auto unit : allUnits()) {
-    auto* w = app().editor(unit);
-    if (!w) continue;
-    SCOPED_TRACE(w->objectName().toStdString());
-    openEditor(unit);
-    checkChildren(w);
-    for (const auto* g : w->findChildren<QGroupBox*>()) checkChildren(g);
+  forEachEditor([&](ui::RecordEditor& w) {
+    checkChildren(&w);
+    for (const auto* g : w.findChildren<QGroupBox*>()) checkChildren(g);
 
-    auto* list = w->findChild<QListWidget*>();
+    auto* list = w.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
     const int room = list->viewport()->width() - 4;
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()), room)
           << list->item(i)->text().toStdString() << " is cut off";
     }
-  }
+  });
 }
 
 }  // namespace

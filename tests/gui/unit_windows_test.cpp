@@ -19,7 +19,7 @@ void setWordAt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32
 
 std::vector<std::uint32_t> imageEntry(ui::Application& app, RuleFileId id, int entry) {
   const auto& f = app.data().file(id);
-  std::vector<std::uint32_t> words(f.desc().wordsPerEntry);
+  std::vector<std::uint32_t> words(f.spec().wordsPerEntry);
   f.readEntry(entry, words);
   return words;
 }

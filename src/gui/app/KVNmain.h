@@ -47,7 +47,7 @@ class TMainWindow : public QMainWindow {
   RuleDataSet& data_;
   TCommonYesNo* const& yesNo_;
   TAboutBox* about_ = nullptr;
-  std::array<QAction*, 6> editorItems_{};
+  std::array<QAction*, kUnitCount> editorItems_{};
   std::function<Form&(UnitId)> editor_;
 };
 

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "base/enum_table.h"
 #include "gui/editors/KVNcapship.h"
 #include "gui/editors/KVNchars.h"
 #include "gui/editors/KVNfacility.h"
@@ -28,6 +30,24 @@ namespace {
 // is long enough for it to finish and short enough for a user to wait.
 constexpr std::chrono::seconds kSaveLockPatience(5);
 
+template <class Window>
+std::unique_ptr<RecordEditor> build(EditorContext& context) {
+  return std::make_unique<Window>(context);
+}
+
+struct EditorWindow {
+  UnitId unit;
+  std::unique_ptr<RecordEditor> (*build)(EditorContext&);
+};
+
+// Each kind of unit's editor window, indexed by its id.
+constexpr EditorWindow kEditorWindows[] = {
+    {UnitId::CapShips, build<TCapShipWindow>}, {UnitId::Fighters, build<TFighterWindow>},
+    {UnitId::Troops, build<TTrooperWindow>},   {UnitId::SpecOps, build<TSpecOpsWindow>},
+    {UnitId::Characters, build<TCharWindow>},  {UnitId::Structures, build<TFacilityWindow>},
+};
+static_assert(linedUpWithEnum(kEditorWindows, &EditorWindow::unit, kUnitCount));
+
 }  // namespace
 
 Application::Application(const std::filesystem::path& prefix) : Application(systemAccess(prefix)) {}
@@ -35,7 +55,7 @@ Application::Application(const std::filesystem::path& prefix) : Application(syst
 Application::Application(SystemAccess system)
     : system_(std::move(system)), data_(*system_.registry, *system_.files) {
   data_.keepBackupsIn(userBackupFolder());
-  data_.backups()->setTakenBy("korvane-editor: File > Save");
+  data_.backups()->setTakenBy("a save of korvane-editor");
   data_.limitLockWait(kSaveLockPatience);
   Form::watchActivations();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
@@ -60,28 +80,7 @@ RecordEditor* Application::editor(UnitId unit) {
   // show is the one that start-up would have built, and a run that never opens it never pays for
   // its controls.
   auto& window = editors_[static_cast<int>(unit)];
-  if (!window) {
-    switch (unit) {
-      case UnitId::CapShips:
-        window = std::make_unique<TCapShipWindow>(context_);
-        break;
-      case UnitId::Fighters:
-        window = std::make_unique<TFighterWindow>(context_);
-        break;
-      case UnitId::Troops:
-        window = std::make_unique<TTrooperWindow>(context_);
-        break;
-      case UnitId::SpecOps:
-        window = std::make_unique<TSpecOpsWindow>(context_);
-        break;
-      case UnitId::Characters:
-        window = std::make_unique<TCharWindow>(context_);
-        break;
-      case UnitId::Structures:
-        window = std::make_unique<TFacilityWindow>(context_);
-        break;
-    }
-  }
+  if (!window) window = kEditorWindows[static_cast<int>(unit)].build(context_);
   return window.get();
 }
 

@@ -41,7 +41,7 @@ class Application {
   std::unique_ptr<TCMZWindow> zeroWarning_;
   std::unique_ptr<TCommonYesNo> yesNo_;
   std::unique_ptr<TAboutBox> about_;
-  std::array<std::unique_ptr<RecordEditor>, 6> editors_;
+  std::array<std::unique_ptr<RecordEditor>, kUnitCount> editors_;
 };
 
 // Starts the program: the application, its title and look, the windows, the event loop.

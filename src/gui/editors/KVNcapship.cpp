@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editors/KVNcapship.h"
 
+#include <array>
+#include <iterator>
+#include <string>
+
 namespace kvn::ui {
 
 namespace {
@@ -13,16 +17,25 @@ constexpr int kWeaponColumn[] = {61, 110, 159};
 constexpr int kWeaponEditWidth = 37;
 
 std::vector<ControlRow> weaponGrid() {
-  const char* arcs[] = {"F", "A", "P", "S"};
-  const char* weapons[] = {"TLas", "Ion", "Las"};
-  const char* fields[] = {"FTLas", "FIon", "FLas", "ATLas", "AIon", "ALas",
-                          "PTLas", "PIon", "PLas", "STLas", "SIon", "SLas"};
+  constexpr const char* arcs[] = {"F", "A", "P", "S"};
+  constexpr const char* weapons[] = {"TLas", "Ion", "Las"};
+  // A control of the grid shows the field of its own name ("FTLas"). The table keeps a field's
+  // name as a pointer, so the names live as long as the program.
+  static const auto names = [&] {
+    std::array<std::string, std::size(arcs) * std::size(weapons)> all;
+    for (std::size_t a = 0; a < std::size(arcs); ++a) {
+      for (std::size_t w = 0; w < std::size(weapons); ++w) {
+        all[std::size(weapons) * a + w] = std::string(arcs[a]) + weapons[w];
+      }
+    }
+    return all;
+  }();
   std::vector<ControlRow> rows;
   for (int a = 0; a < 4; ++a) {
     for (int w = 0; w < 3; ++w) {
-      rows.push_back(plain(std::string(arcs[a]) + weapons[w], "Armament",
-                           at(kWeaponColumn[w], 24 + 24 * a), width(kWeaponEditWidth),
-                           range(0, 10000), fields[3 * a + w])
+      const auto& name = names[3 * a + w];
+      rows.push_back(plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
+                           width(kWeaponEditWidth), range(0, 10000), name.c_str())
                          .typedUpTo(4));
     }
   }

@@ -11,6 +11,7 @@
 #include "base/ascii_case.h"
 #include "base/printable_text.h"
 #include "cli/field_access.h"
+#include "rules/field_guide.h"
 
 namespace kvn::cli {
 
@@ -113,11 +114,11 @@ Columns columnsOf(const Row& head) {
         throw InputError("the column '" + printableText(name) + "' is given twice");
       }
     }
-    if (name == kHead[0]) {
+    if (equalIgnoringAsciiCase(name, kHead[0])) {
       columns.unit = i;
-    } else if (name == kHead[1]) {
+    } else if (equalIgnoringAsciiCase(name, kHead[1])) {
       columns.number = i;
-    } else if (name == kHead[2]) {
+    } else if (equalIgnoringAsciiCase(name, kHead[2])) {
       columns.name = i;
     } else {
       columns.fields.emplace_back(i, name);
@@ -142,7 +143,8 @@ EntryRecord readRow(const Unit& unit, const Columns& columns, const Row& row, st
            "'" + printableText(row[*columns.name]) + "' does not match (" + at + ")");
   }
   for (const auto& [cell, header] : columns.fields) {
-    const int f = fieldIndex(unit.fields(), header);
+    // A column is named as `set` names a field: in any letter case, or by its caption.
+    const int f = fieldByName(unit, header);
     const std::string& value = row[cell];
     // An empty cell changes nothing, as a column left out: a sheet of several units has them
     // where a row's entry has no such field.
@@ -152,6 +154,9 @@ EntryRecord readRow(const Unit& unit, const Columns& columns, const Row& row, st
                        printableText(header) + "'");
     }
     fieldOf(unit, item, header);
+    for (const auto& earlier : record.fields) {
+      if (earlier.first == f) refuse(unit, item, header, "given twice (" + at + ")");
+    }
     record.fields.emplace_back(f, parseValue(unit, item, f, cellValue(unit.fields()[f], value)));
   }
   return record;

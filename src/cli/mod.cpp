@@ -294,6 +294,8 @@ std::string modToJson(const Mod& mod) {
 }
 
 bool looksLikeMod(std::string_view text) {
+  // An export, which can be large, is not read twice to learn that it is none.
+  if (text.find(kFormat) == std::string_view::npos) return false;
   try {
     const Json root = readJson(text, kMaxDepth);
     return root.is_object() && root.value("format", Json()) == kFormat;

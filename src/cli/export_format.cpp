@@ -211,14 +211,7 @@ std::string toJson(const Records& records) {
 }
 
 Records fromJson(std::string_view text) {
-  const Json root = readJson(text, kMaxDepth);
-  if (!root.is_object() || root.value("format", Json()) != kFormat) {
-    throw InputError("not a korvane-rules export (it has no \"format\": \"korvane-rules\")");
-  }
-  if (root.value("version", Json()) != kVersion) {
-    throw InputError("export version " + root.value("version", Json()).dump() +
-                     " is not supported (only " + std::to_string(kVersion) + ")");
-  }
+  const Json root = readOurJson(text, kMaxDepth, kFormat, kVersion, "export");
   const Json& units = member(root, "units", "the export");
   requireObject(units, "\"units\"");
   Records records;

@@ -83,6 +83,20 @@ Json readJson(std::string_view text, int maxDepth) {
   return root;
 }
 
+Json readOurJson(std::string_view text, int maxDepth, std::string_view format, int version,
+                 std::string_view what) {
+  Json root = readJson(text, maxDepth);
+  if (!root.is_object() || root.value("format", Json()) != format) {
+    throw InputError("not a korvane-rules " + std::string(what) + " (it has no \"format\": \"" +
+                     std::string(format) + "\")");
+  }
+  if (root.value("version", Json()) != version) {
+    throw InputError(std::string(what) + " version " + root.value("version", Json()).dump() +
+                     " is not supported (only " + std::to_string(version) + ")");
+  }
+  return root;
+}
+
 std::string textOf(const Json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }

@@ -14,6 +14,11 @@ using Json = nlohmann::ordered_json;
 // win), nesting deeper than `maxDepth`, and a number beyond what a double holds.
 Json readJson(std::string_view text, int maxDepth);
 
+// A document of one of our formats: an object whose "format" is `format` and "version" is
+// `version`. Throws InputError saying it is no `what` ("export"), or of another version.
+Json readOurJson(std::string_view text, int maxDepth, std::string_view format, int version,
+                 std::string_view what);
+
 // A number, a flag or a text, as the text the editor's parser reads.
 std::string textOf(const Json& value);
 // The member `key` of an object, or InputError "<where>: no "<key>"".

@@ -305,14 +305,7 @@ bool looksLikeMod(std::string_view text) {
 }
 
 Mod modFromJson(std::string_view text) {
-  const Json root = readJson(text, kMaxDepth);
-  if (!root.is_object() || root.value("format", Json()) != kFormat) {
-    throw InputError("not a korvane-rules mod (it has no \"format\": \"korvane-rules mod\")");
-  }
-  if (root.value("version", Json()) != kVersion) {
-    throw InputError("mod version " + root.value("version", Json()).dump() +
-                     " is not supported (only " + std::to_string(kVersion) + ")");
-  }
+  const Json root = readOurJson(text, kMaxDepth, kFormat, kVersion, "mod");
   refuseUnknownKeys(root, kTopKeys, "the mod");
   Mod mod;
   if (const auto name = root.find("name"); name != root.end()) {

@@ -38,6 +38,8 @@ cases=(
   "korvane-rules --data $work/prefix-a check --|--help|--format"
   "korvane-rules fields |capships structures|check"
   "korvane-rules fields --|--format --list|--prefix"
+  "korvane-rules fields --list |names entries|capships"
+  "korvane-rules fields --format |text man markdown|json"
   "korvane-rules set capships |001 002 030|capships 031"
   "korvane-rules set characters 1|101 104|201 401"
   "korvane-rules set capships 1 Wep|WepRech=|WepRech"

@@ -24,8 +24,19 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 windows_packages=(
   cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev dpkg-dev wine wine64
-  fonts-wine zip unzip python3 xvfb xauth x11-utils x11-apps openbox xdotool imagemagick
+  fonts-wine fonts-liberation2 zip unzip python3 xvfb xauth x11-utils x11-apps openbox xdotool
+  imagemagick
 )
+
+# fresh_prefix FOLDER: makes FOLDER a new Wine prefix, the one that the commands after it use, and
+# ends the server of the one before. No display: wineboot needs none.
+fresh_prefix() {
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+  export WINEPREFIX=$PWD/$1
+  rm -rf "$WINEPREFIX"
+  DISPLAY='' wineboot -i >/dev/null 2>&1
+  wineserver -w
+}
 
 # `phase NAME` ends the phase that runs (printing its time) and starts NAME; `phase_end` ends the
 # last one. Under .ci/run the times also go to the file $KVN_PHASES for its summary.

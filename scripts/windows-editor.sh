@@ -81,13 +81,10 @@ rm -rf "$tests"
 copy_with_dlls "$tests" "$dir/korvane_gui_tests.exe" "$qt/plugins/platforms/qoffscreen.dll" \
   "$qt/plugins/platforms/qwindows.dll"
 
-# A prefix of the run's own, without the Mono and Gecko that Wine would offer to install.
-export WINEPREFIX="$PWD/$out/wine-editor" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-rm -rf "$WINEPREFIX"
+# Prefixes of the run's own, without the Mono and Gecko that Wine would offer to install.
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 trap 'wineserver -k 2>/dev/null || true' EXIT
-DISPLAY= wineboot -i >/dev/null 2>&1
-wineserver -w
+fresh_prefix "$out/wine-editor"
 # Windows keeps its fonts, MS Sans Serif among them, in its Fonts folder. Debian's Wine does not
 # load its own copies (package fonts-wine) from elsewhere, so they go where Windows has them.
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -97,20 +94,33 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # captions, runs on the Windows platform only. There every test runs, on a display of its own with
 # real windows, activation and modal boxes as a player's Windows has them.
 DISPLAY= wine "$tests/korvane_gui_tests.exe" -platform offscreen --gtest_filter=-LayoutTest.*
-# Wine's desktop keeps the display of the program that started its server, and activates no window
-# on another one: a fresh server for each display. That display has no window manager, for which
-# Wine would wait two seconds at every window hidden (six minutes over the tests); windows that
-# Wine places itself wait for none, and nothing else would place them there.
-wineserver -k || true
-DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-wineserver -w
-xvfb-run -a -s "-screen 0 1024x768x24" wine "$tests/korvane_gui_tests.exe"
-# The end-to-end scenarios below run with a window manager, which places the windows.
-wineserver -k || true
-DISPLAY= wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null
-wineserver -w
+# windows_gui_tests [GTEST_ARGUMENT...]: the GUI tests on the Windows platform in the current
+# prefix. Wine's desktop keeps the display of the program that started its server, and activates no
+# window on another one: a fresh server for each display. That display has no window manager, for
+# which Wine would wait two seconds at every window hidden (six minutes over the tests); windows
+# that Wine places itself wait for none, and nothing else would place them there. The end-to-end
+# scenarios run with a window manager, which places the windows: the prefix is left managed.
+windows_gui_tests() {
+  wineserver -k || true
+  DISPLAY= wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+  wineserver -w
+  xvfb-run -a -s "-screen 0 1024x768x24" wine "$tests/korvane_gui_tests.exe" "$@"
+  wineserver -k || true
+  DISPLAY= wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null
+  wineserver -w
+}
+windows_gui_tests
 cmake --build "$out/host" --target kvn-make-demo
 python3 tests/e2e/run_e2e.py --wine "$WINEPREFIX" --editor "$deploy/korvane-editor.exe" \
   --make-demo "$out/host/kvn-make-demo" --artifacts "$out/e2e-artifacts"
+
+# A prefix made by wineboot alone, as the game's own prefix often is on Linux: without Wine's fonts
+# it has no MS Sans Serif, and the windows take the faces that stand in for it. Their captions must
+# still fit, and the editor run in the game's prefix must work as a player works it.
+fresh_prefix "$out/wine-bare"
+windows_gui_tests --gtest_filter='LayoutTest.*'
+python3 tests/e2e/run_e2e.py --wine "$WINEPREFIX" --editor "$deploy/korvane-editor.exe" \
+  --make-demo "$out/host/kvn-make-demo" --artifacts "$out/e2e-artifacts-bare" \
+  --only "win64 prefix with upper-case GDATA"
 phase_end
 echo "windows-editor.sh: korvane-editor.exe built, deployed and tested under Wine"

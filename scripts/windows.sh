@@ -36,15 +36,6 @@ x86_64-w64-mingw32-strip -o "$out/deploy/korvane-rules.exe" "$out/korvane-rules.
 export WINEARCH=win64 WINEDEBUG=-all DISPLAY='' WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 unset WINEPREFIX
 trap 'wineserver -k 2>/dev/null || true' EXIT
-# fresh_prefix FOLDER: makes FOLDER a new prefix, the one that the commands after it use, and ends
-# the server of the one before.
-fresh_prefix() {
-  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
-  export WINEPREFIX=$PWD/$1
-  rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-}
 fresh_prefix "$out/wine-prefix"
 
 ctest --test-dir "$out" --output-on-failure
@@ -76,12 +67,17 @@ same_output() {
     shift
   done
   shift
-  wine "$rules" "${windows[@]}" >"$out/windows.out"
   "$out/host/korvane-rules" "$@" >"$out/linux.out"
-  if ! cmp "$out/windows.out" "$out/linux.out"; then
-    echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
-    exit 1
-  fi
+  # Into a file and through a pipe: neither is a console, so both take the bytes as they are.
+  wine "$rules" "${windows[@]}" >"$out/windows.out"
+  wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
+  local got
+  for got in "$out/windows.out" "$out/windows-pipe.out"; do
+    if ! cmp "$got" "$out/linux.out"; then
+      echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
+      exit 1
+    fi
+  done
 }
 same_output export -- --data "$linux_data" export
 same_output export --format csv fighters -- --data "$linux_data" export --format csv fighters
@@ -133,6 +129,14 @@ fi
 "$host" --data "$out/modded" export fighters --format csv >"$out/fighters.csv"
 same_output import "Z:$PWD/$out/fighters.csv" -- --data "$linux_data" import "$out/fighters.csv"
 same_files "import of a CSV sheet"
+# In a console, here a pseudo-terminal that Wine's console writes to, a folder named beyond ASCII
+# reads as its name.
+console_folder='C:\Spiele\Über Korvane'
+mkdir -p "$WINEPREFIX/drive_c/Spiele/Über Korvane"
+cp -r "$linux_data" "$WINEPREFIX/drive_c/Spiele/Über Korvane/GDATA"
+wine reg add 'HKLM\Software\Brelmont\Korvane' /v DataLocation /d "$console_folder" /reg:32 \
+  /f >/dev/null
+python3 tests/cli/windows_console.py "$rules" "$console_folder"
 echo "windows.sh: Windows build tested; korvane-rules.exe agrees with the Linux build"
 
 phase_end

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  kvn::useBinaryStandardStreams();
+  kvn::setUpStandardStreams();
   const std::vector<std::string> args = kvn::commandLine(argc, argv);
   std::vector<const char*> words;
   for (const auto& arg : args) words.push_back(arg.c_str());

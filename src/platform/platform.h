@@ -55,7 +55,9 @@ std::filesystem::path pathFromUtf8(std::string_view text);
 std::vector<std::string> commandLine(int argc, char** argv);
 
 // Standard input and output as plain bytes: Windows would otherwise write CRLF for each line
-// feed, and an export must be the same file on every system.
-void useBinaryStandardStreams();
+// feed, and an export must be the same file on every system. On Windows a standard stream that is
+// a console takes the text through the console's wide-character output instead, since a console
+// reads bytes in its code page, not as UTF-8.
+void setUpStandardStreams();
 
 }  // namespace kvn

@@ -17,7 +17,7 @@ struct FieldGuide {
   std::string_view field;
   // The edit's label or the box's caption with its accelerator mark, as the window shows it. A
   // plain edit beside another's label (a modifier, a cell of the armament grid) is called after
-  // what stands beside it.
+  // what stands beside it. Always a literal: the windows take its data() as a C string.
   std::string_view caption;
   int min = 0;  // the spinner's; a flag is 0 or 1
   int max = 1;

@@ -42,6 +42,12 @@ wait_until = functools.partial(wait_for, timeout=TIMEOUT)
 # Read by the editor only when it is built with the sanitizers.
 LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 APP_TITLE = "Korvane: Editor"
+# The bits of the Motif window manager hints that the editor windows' frames must and must not ask
+# for: close, and a title bar with the system menu; no minimise or maximise.
+MWM_FUNC_CLOSE = 0x20
+MWM_FUNC_MIN_MAX = 0x08 | 0x10
+MWM_DECOR_TITLE_MENU = 0x08 | 0x10
+MWM_DECOR_MIN_MAX = 0x20 | 0x40
 # The most pixels of a window that the pointer can cover: Wine's cursors are 32 by 32.
 POINTER_PIXELS = 32 * 32
 
@@ -487,7 +493,25 @@ class Run:
         wid = self.d.wait_window(self.w.title)
         wait_until(f'"{self.w.title}" to be active', lambda: self.d.out(
             ["xdotool", "getactivewindow"], check=False).strip() == str(wid))
+        self.check_frame(wid)
         return wid
+
+    def check_frame(self, wid):
+        """An editor window asks for a title bar with the system menu and its close box, and for
+        neither a minimise nor a maximise box (openbox draws those whatever a normal window asks:
+        it lets no Motif hint take a button away)."""
+        text = self.d.out(["xprop", "-id", str(wid), "_MOTIF_WM_HINTS"], check=False)
+        hints = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", text)
+        if not hints:
+            raise Failure(f'"{self.w.title}" sets no Motif hints: {text.strip()}')
+        flags, functions, decorations = (int(h, 16) for h in hints.groups())
+        wanted = {"the functions": (flags & 1, functions, MWM_FUNC_CLOSE, MWM_FUNC_MIN_MAX),
+                  "the decorations": (flags & 2, decorations, MWM_DECOR_TITLE_MENU,
+                                      MWM_DECOR_MIN_MAX)}
+        for what, (given, bits, needed, refused) in wanted.items():
+            if not given or bits & needed != needed or bits & refused:
+                raise Failure(f'"{self.w.title}" asks for {what} {bits:#x} (Motif hints '
+                              f"{text.strip()})")
 
     def click_control(self, wid, name):
         x, y, width, height = (self.w.button(name) if name in ("Save", "Restore", "CloseBtn")

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The entry lists as a Windows list box behaves: a press below the last item changes nothing.
+// The entry lists as a Windows list box behaves: a press below the last item changes nothing,
+// and the selected entry stays marked in the highlight colours wherever the focus goes.
 
 #include <QListWidget>
 
 #include "gui/editors/record_editor.h"
+#include "gui/toolkit/number_edit.h"
 #include "gui_fixture.h"
 
 namespace kvn::test {
@@ -74,6 +76,65 @@ INSTANTIATE_TEST_SUITE_P(Lists, EntryListTest,
                                          ListCase{UnitId::SpecOps, "SpecOpssList"},
                                          ListCase{UnitId::Structures, "FacilityList"}),
                          [](const auto& info) { return std::string(info.param.list); });
+
+class SelectionTest;
+
+// Where the focus goes after the user has picked an entry.
+struct FocusCase {
+  const char* name;
+  void (*moveFocus)(SelectionTest& test, ui::RecordEditor& window);
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SelectionTest : public GuiTest, public testing::WithParamInterface<FocusCase> {
+ public:
+  // The user clicks an edit of the window, as right after picking an entry to change it.
+  static void clickAnEdit(SelectionTest&, ui::RecordEditor& w) {
+    for (auto* edit : w.findChildren<ui::NumberEdit*>()) {
+      if (!edit->isEnabled()) continue;
+      QTest::mouseClick(edit, Qt::LeftButton);
+      return;
+    }
+    ADD_FAILURE() << "no enabled edit";
+  }
+  // The user goes to the main window, leaving the editor behind it.
+  static void activateTheMainWindow(SelectionTest& test, ui::RecordEditor&) {
+    test.activate(&test.app().mainWindow());
+  }
+};
+
+TEST_P(SelectionTest, TheSelectedRowKeepsTheHighlightWithoutTheFocus) {
+  startApplication();
+  forEachEditor([&](ui::RecordEditor& w) {
+    auto* list = w.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    clickItem(&w, list->objectName().toUtf8().constData(), 3);
+    GetParam().moveFocus(*this, w);
+    settle();
+    ASSERT_FALSE(list->hasFocus());
+
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_NE(highlight, list->palette().color(QPalette::Active, QPalette::Base));
+    const QImage shown = list->viewport()->grab().toImage();
+    // The right end of each row, past its text: the row's background alone.
+    const auto background = [&](int row) {
+      const QRect r = list->visualItemRect(list->item(row));
+      const qreal ratio = shown.devicePixelRatio();
+      return shown.pixelColor(QPoint(r.right() - 3, r.center().y()) * ratio);
+    };
+    EXPECT_EQ(background(2).name().toStdString(), highlight.name().toStdString());
+    EXPECT_NE(background(1).name().toStdString(), highlight.name().toStdString());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, SelectionTest,
+    testing::Values(FocusCase{"AnEditOfTheWindow", &SelectionTest::clickAnEdit},
+                    FocusCase{"AnotherWindow", &SelectionTest::activateTheMainWindow}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The field guide that korvane-rules lists and takes captions from says what the windows show:
-// every control of a field has the guide's caption and spinner range, and every field the guide
-// lists has a control.
+// the windows build their rows from it, and a row written with a caption or range of its own
+// would make the list wrong, so every control of a field has the guide's caption and spinner
+// range, and every field the guide lists has a control.
 
 #include <gtest/gtest.h>
 

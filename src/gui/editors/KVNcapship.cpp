@@ -12,9 +12,13 @@ namespace {
 // The armament grid: four arcs by three weapons, arc-major as the words lie in the file. Its
 // edits are 37 pixels wide, not 33, so that five digits (the spinner reaches 10000) show whole;
 // the columns stand closer together, the first one past the group's caption, to keep the grid
-// within its group.
+// within its group. Each column's caption stands centred over its edit and spinner, which keeps
+// "T-Lasers" clear of the group's caption "Armament" on the line above it.
 constexpr int kWeaponColumn[] = {61, 110, 159};
 constexpr int kWeaponEditWidth = 37;
+constexpr int kWeaponColumnWidth = kWeaponEditWidth + 12;  // with its spinner
+
+const GuidedRows kRows(UnitId::CapShips);
 
 std::vector<ControlRow> weaponGrid() {
   constexpr const char* arcs[] = {"F", "A", "P", "S"};
@@ -34,8 +38,9 @@ std::vector<ControlRow> weaponGrid() {
   for (int a = 0; a < 4; ++a) {
     for (int w = 0; w < 3; ++w) {
       const auto& name = names[3 * a + w];
-      rows.push_back(plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
-                           width(kWeaponEditWidth), range(0, 10000), name.c_str())
+      rows.push_back(kRows
+                         .plain(name, "Armament", at(kWeaponColumn[w], 24 + 24 * a),
+                                width(kWeaponEditWidth), name.c_str())
                          .typedUpTo(4));
     }
   }
@@ -59,47 +64,41 @@ EditorTable makeTable() {
                  group("Hangar", "Hangar and Cargo bays", at(152, 360), size(193, 73)),
                  group("Armament", "Armament", at(352, 24), size(209, 185)),
                  group("Defences", "Defences", at(352, 208), size(209, 121))},
-      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8)),
-                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8)),
-                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8)),
+      .labels = {label("TLas", "T-Lasers", "Armament", at(kWeaponColumn[0], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Ions", "Ion Guns", "Armament", at(kWeaponColumn[1], 8))
+                     .centredOver(kWeaponColumnWidth),
+                 label("Lasers", "Lasers", "Armament", at(kWeaponColumn[2], 8))
+                     .centredOver(kWeaponColumnWidth),
                  label("Fore", "Fore", "Armament", at(8, 24)),
                  label("Aft", "Aft", "Armament", at(8, 48)),
                  label("Port", "Port", "Armament", at(8, 72)),
                  label("Starboard", "Starboard", "Armament", at(8, 96))},
       .controls =
           {
-              costRow("Ship &Cost"),
-              maintenanceRow(),
-              aiValueRow("AIValue"),
-              rebelBox(),
-              imperialBox(),
-              labelled("Sensors", "Se&nsors", "Systems", at(80, 16), range(0, 100), "Sensors"),
-              labelled("Tracktor", "Trac&ktor Beam", "Systems", at(80, 40), range(0, 100),
-                       "Tracktor"),
-              box("GravWellBox", "Gravity Well projectors", "Systems", at(16, 64), "GravWell")
-                  .wide(169),
-              labelled("SLE", "S&ub-Light", "Engines", at(80, 16), range(1, 32000), "SLE"),
-              labelled("Maneur", "Maneurability", "Engines", at(80, 40), range(1, 100), "Maneur"),
-              labelled("Hyper", "H&yperdrives", "Engines", at(80, 64), range(1, 32000), "Hyper"),
-              labelled("Fighters", "&Fighters", "Hangar", at(80, 16), range(0, 250),
-                       "FighterCapacity"),
-              labelled("Troops", "Tr&oops", "Hangar", at(80, 40), range(0, 250).startingAt(1),
-                       "TroopCapacity"),
-              labelled("MaxShield", "Shield &Battery", "Defences", at(96, 16), range(0, 32000),
-                       "MaxShield"),
-              labelled("Recharge", "Shield &Generators", "Defences", at(96, 40), range(1, 100),
-                       "Recharge"),
-              labelled("Hull", "&Hull Strength", "Defences", at(96, 64), range(0, 32000), "Hull"),
-              labelled("DamCon", "&Damage Control", "Defences", at(96, 88), range(1, 100),
-                       "DamCon"),
+              costRow(kRows),
+              maintenanceRow(kRows),
+              aiValueRow(kRows),
+              rebelBox(kRows),
+              imperialBox(kRows),
+              kRows.labelled("Sensors", "Systems", at(80, 16), "Sensors"),
+              kRows.labelled("Tracktor", "Systems", at(80, 40), "Tracktor"),
+              kRows.box("GravWellBox", "Systems", at(16, 64), "GravWell").wide(169),
+              kRows.labelled("SLE", "Engines", at(80, 16), "SLE"),
+              kRows.labelled("Maneur", "Engines", at(80, 40), "Maneur"),
+              kRows.labelled("Hyper", "Engines", at(80, 64), "Hyper"),
+              kRows.labelled("Fighters", "Hangar", at(80, 16), "FighterCapacity"),
+              kRows.labelled("Troops", "Hangar", at(80, 40), "TroopCapacity").startingAt(1),
+              kRows.labelled("MaxShield", "Defences", at(96, 16), "MaxShield"),
+              kRows.labelled("Recharge", "Defences", at(96, 40), "Recharge"),
+              kRows.labelled("Hull", "Defences", at(96, 64), "Hull"),
+              kRows.labelled("DamCon", "Defences", at(96, 88), "DamCon"),
           },
       .restore = RestoreMode::FromDisk,
       .hasCreateStep = true};
   for (auto& row : weaponGrid()) s.controls.push_back(row);
-  s.controls.push_back(
-      labelled("WepRech", "&Weapon Recharge", "Armament", at(96, 128), range(1, 32000), "WepRech"));
-  s.controls.push_back(
-      labelled("BombMod", "Bo&mbardment", "Armament", at(96, 152), range(1, 100), "BombMod"));
+  s.controls.push_back(kRows.labelled("WepRech", "Armament", at(96, 128), "WepRech"));
+  s.controls.push_back(kRows.labelled("BombMod", "Armament", at(96, 152), "BombMod"));
   return s;
 }
 

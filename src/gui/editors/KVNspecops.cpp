@@ -8,15 +8,14 @@ namespace {
 // Each mission value is a labelled edit followed, further right, by its modifier's plain edit.
 struct Mission {
   const char* stem;
-  const char* caption;
   const char* modifier;
-  int min;
   int top;
 };
-constexpr Mission kMissions[] = {
-    {.stem = "Espionage", .caption = "E&spionage", .modifier = "EspMod", .min = 0, .top = 16},
-    {.stem = "Combat", .caption = "&Combat", .modifier = "CombMod", .min = 1, .top = 40},
-    {.stem = "Leadership", .caption = "&Leadership", .modifier = "LeadMod", .min = 0, .top = 64}};
+constexpr Mission kMissions[] = {{.stem = "Espionage", .modifier = "EspMod", .top = 16},
+                                 {.stem = "Combat", .modifier = "CombMod", .top = 40},
+                                 {.stem = "Leadership", .modifier = "LeadMod", .top = 64}};
+
+const GuidedRows kRows(UnitId::SpecOps);
 
 EditorTable makeTable() {
   EditorTable s{
@@ -34,26 +33,24 @@ EditorTable makeTable() {
       .labels = {},
       .controls =
           {
-              costRow("Unit &Cost"),
-              maintenanceRow(),
+              costRow(kRows),
+              maintenanceRow(kRows),
               // Special forces have no AI value; the row stays for the look of the window.
-              aiValueRow(nullptr).showing(ShowAs::NotApplicable).inert().disabled(),
-              rebelBox(),
-              imperialBox(),
+              aiValueRowWithoutField().showing(ShowAs::NotApplicable).inert().disabled(),
+              rebelBox(kRows),
+              imperialBox(kRows),
           },
       .restore = RestoreMode::FromDisk,
       // The ninth special force, which may not change, is locked before it is loaded.
       .enableBeforeLoad = true,
       .hasCreateStep = false};
   for (const auto& m : kMissions) {
-    s.controls.push_back(
-        labelled(m.stem, m.caption, "Mission", at(96, m.top), range(m.min, 255), m.stem).wide(41));
+    s.controls.push_back(kRows.labelled(m.stem, "Mission", at(96, m.top), m.stem).wide(41));
   }
   // The modifiers take any number of typed characters.
   for (const auto& m : kMissions) {
     s.controls.push_back(
-        plain(m.modifier, "Mission", at(152, m.top), width(41), range(0, 100), m.modifier)
-            .noLimit());
+        kRows.plain(m.modifier, "Mission", at(152, m.top), width(41), m.modifier).noLimit());
   }
   return s;
 }

@@ -5,38 +5,38 @@ namespace kvn::ui {
 
 namespace {
 
+const GuidedRows kRows(UnitId::Troops);
+
 // Bomb defense comes before attack and defense in the file but after them on screen; the rows
 // follow the screen, the entry layout the file.
 EditorTable makeTable() {
-  return {
-      .unit = UnitId::Troops,
-      .formName = "TrooperWindow",
-      .caption = "Troop Regiments Editor",
-      .client = {562, 230},
-      .place = {133, 140},
-      .picture = 10,
-      .listName = "TroopersList",
-      .statusName = "TrooperStatus",
-      .saveTop = 136,
-      .groups = {kBasicsGroup, kOwnershipGroup,
-                 group("Systems", "Systems", at(152, 176), size(193, 49)),
-                 group("Combat", "Combat Values", at(351, 24), size(209, 97))},
-      .labels = {},
-      .controls =
-          {
-              costRow("Unit &Cost"),
-              maintenanceRow(),
-              aiValueRow("AIValue"),
-              rebelBox(),
-              imperialBox(),
-              labelled("Sensors", "Se&nsors", "Systems", at(80, 16), range(0, 100), "Sensors"),
-              labelled("Attack", "&Attack Strength", "Combat", at(96, 16), range(0, 100), "Attack"),
-              labelled("Defense", "&Defense Strength", "Combat", at(96, 40), range(1, 100),
-                       "Defense"),
-              labelled("BombStr", "&Bomb Defense", "Combat", at(96, 64), range(0, 100), "BombStr"),
-          },
-      .restore = RestoreMode::FromDisk,
-      .hasCreateStep = true};
+  return {.unit = UnitId::Troops,
+          .formName = "TrooperWindow",
+          .caption = "Troop Regiments Editor",
+          .client = {562, 230},
+          .place = {133, 140},
+          .picture = 10,
+          .listName = "TroopersList",
+          .statusName = "TrooperStatus",
+          .saveTop = 136,
+          .groups = {kBasicsGroup, kOwnershipGroup,
+                     group("Systems", "Systems", at(152, 176), size(193, 49)),
+                     group("Combat", "Combat Values", at(351, 24), size(209, 97))},
+          .labels = {},
+          .controls =
+              {
+                  costRow(kRows),
+                  maintenanceRow(kRows),
+                  aiValueRow(kRows),
+                  rebelBox(kRows),
+                  imperialBox(kRows),
+                  kRows.labelled("Sensors", "Systems", at(80, 16), "Sensors"),
+                  kRows.labelled("Attack", "Combat", at(96, 16), "Attack"),
+                  kRows.labelled("Defense", "Combat", at(96, 40), "Defense"),
+                  kRows.labelled("BombStr", "Combat", at(96, 64), "BombStr"),
+              },
+          .restore = RestoreMode::FromDisk,
+          .hasCreateStep = true};
 }
 
 }  // namespace

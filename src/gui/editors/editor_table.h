@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/field_guide.h"
 #include "rules/units.h"
 
 namespace kvn::ui {
@@ -25,6 +26,9 @@ struct LabelRow {
   const char* caption;
   const char* group;
   int x, y;
+  int over = 0;  // a column's width from x over which the caption stands centred; 0: from x on
+
+  LabelRow& centredOver(int w) { return over = w, *this; }
 };
 
 enum class ControlType { Labelled, Plain, Box };
@@ -56,6 +60,7 @@ struct ControlRow {
   ControlRow& wide(int w) { return width = w, *this; }
   ControlRow& noLimit() { return limit = 0, *this; }
   ControlRow& typedUpTo(int characters) { return limit = characters, *this; }
+  ControlRow& startingAt(int p) { return position = p, *this; }
   ControlRow& spinnerName(const char* n) { return spinner = n, *this; }
   ControlRow& showing(ShowAs s) { return show = s, *this; }
   ControlRow& lockedAsNotApplicable() { return lockedShowsNotApplicable = true, *this; }
@@ -141,26 +146,49 @@ ControlRow plain(const std::string& stem, const char* group, At place, Width wid
 ControlRow box(const char* name, const char* caption, const char* group, At place,
                const char* field);
 
+// The rows of a unit's fields, each with the caption and the spinner range that the field guide
+// (rules/field_guide.h) gives it, which korvane-rules lists as well; the spinner starts at its
+// least value unless the row says otherwise (startingAt).
+class GuidedRows {
+ public:
+  explicit GuidedRows(UnitId unit) : unit_(unit) {}
+
+  ControlRow labelled(const std::string& stem, const char* group, At place,
+                      const char* field) const;
+  ControlRow plain(const std::string& stem, const char* group, At place, Width width,
+                   const char* field) const;
+  ControlRow box(const char* name, const char* group, At place, const char* field) const;
+
+ private:
+  // The guide's row of the field; a field that the guide lacks is a fault of the tables.
+  const FieldGuide& guide(const char* field) const;
+
+  UnitId unit_;
+};
+
 // Every window opens with the group "Basics", which holds the two ownership boxes.
 inline const GroupRow kBasicsGroup = group("MainInfo", "Basics", at(152, 24), size(193, 153));
 inline const GroupRow kOwnershipGroup =
     group("Ownership", "Ownership", at(8, 88), size(177, 57), "MainInfo");
-inline ControlRow rebelBox() {
-  return box("RebelBox", "&Rebel", "Ownership", at(8, 16), "Rebel");
+inline ControlRow rebelBox(const GuidedRows& rows) {
+  return rows.box("RebelBox", "Ownership", at(8, 16), "Rebel");
 }
-// The first three rows of "Basics"; the AI value row's field is nullptr where a file has none.
-inline ControlRow costRow(const char* caption) {
-  return labelled("Cost", caption, "MainInfo", at(80, 16), range(1, 500), "Cost");
+// The first three rows of "Basics".
+inline ControlRow costRow(const GuidedRows& rows) {
+  return rows.labelled("Cost", "MainInfo", at(80, 16), "Cost");
 }
-inline ControlRow maintenanceRow() {
-  return labelled("Maintenance", "&Maintenance", "MainInfo", at(80, 40), range(1, 500),
-                  "Maintenance");
+inline ControlRow maintenanceRow(const GuidedRows& rows) {
+  return rows.labelled("Maintenance", "MainInfo", at(80, 40), "Maintenance");
 }
-inline ControlRow aiValueRow(const char* field) {
-  return labelled("AIValue", "AI &Value", "MainInfo", at(80, 64), range(0, 100), field);
+inline ControlRow aiValueRow(const GuidedRows& rows) {
+  return rows.labelled("AIValue", "MainInfo", at(80, 64), "AIValue");
 }
-inline ControlRow imperialBox() {
-  return box("ImperialBox", "&Imperial", "Ownership", at(8, 32), "Imperial");
+// Where a file has no AI value the row stays, for the look of the window, without a field.
+inline ControlRow aiValueRowWithoutField() {
+  return labelled("AIValue", "AI &Value", "MainInfo", at(80, 64), range(0, 100), nullptr);
+}
+inline ControlRow imperialBox(const GuidedRows& rows) {
+  return rows.box("ImperialBox", "Ownership", at(8, 32), "Imperial");
 }
 
 }  // namespace kvn::ui

@@ -48,6 +48,7 @@ RecordEditor::RecordEditor(const EditorTable& table, EditorContext& context)
     label->setObjectName(l.name);
     label->move(l.x, l.y);
     label->adjustSize();
+    if (l.over > 0) label->move(l.x + (l.over - label->width()) / 2, l.y);
   }
   controls_.reserve(table.controls.size());
   for (const auto& row : table.controls) buildControl(row, groups_.value(row.group));

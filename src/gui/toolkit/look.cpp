@@ -66,23 +66,43 @@ class GroupCaptionStyle : public QProxyStyle {
 
 }  // namespace
 
+QStringList lookFaces() {
+#ifdef _WIN32
+  // The face the fixed pixel layout was made for, which every Windows has: its bitmap face of
+  // 8 points, 11 pixels high. A Wine prefix made by wineboot alone on Debian lacks it, as it lacks
+  // all of Wine's own fonts, and Wine would draw in a small serif face: there the next faces stand
+  // in at the same pixel size. Wine's Tahoma where Wine's fonts are installed, then the host's
+  // faces that Wine offers through fontconfig, the one the Linux build uses first.
+  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"),
+          QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+#else
+  // Linux lacks that font: a narrow sans serif at 11 pixels keeps the captions within the layout.
+  return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+#endif
+}
+
 void applyLook() {
   // The menus always belong to the window. Asking the desktop for a global menu bar costs a D-Bus
   // round trip at the creation of every menu bar.
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication::setStyle(new GroupCaptionStyle);
-#ifdef _WIN32
-  // The font the fixed pixel layout was made for, which every Windows has: its bitmap face of
-  // 8 points, 11 pixels high.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  const auto strategy = QFont::PreferBitmap;
-#else
-  // Linux lacks that font: a narrow sans serif at 11 pixels keeps the captions within the layout.
-  QFont font(QStringLiteral("Liberation Sans"));
-  const auto strategy = QFont::PreferDefault;
-#endif
+  // A list shows its selection in the highlight colours also when the focus has gone to an edit or
+  // another window is active, as a Windows list box does: the entry being edited stays marked.
+  // Qt's palette for Windows greys the selection out there.
+  QPalette selection;
+  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    selection.setColor(QPalette::Inactive, role,
+                       QApplication::palette().color(QPalette::Active, role));
+  }
+  QApplication::setPalette(selection);
+  QFont font;
+  font.setFamilies(lookFaces());
   font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif, strategy);
+#ifdef _WIN32
+  font.setStyleHint(QFont::SansSerif, QFont::PreferBitmap);
+#else
+  font.setStyleHint(QFont::SansSerif);
+#endif
   QApplication::setFont(font);
 }
 

@@ -57,6 +57,10 @@ void NumberEdit::setTypedLimit(int limit) {
 void NumberEdit::setText(const QString& text) {
   const QScopedValueRollback program(fromProgram_, true);
   QLineEdit::setText(text);
+  // A Windows edit without the focus shows the start of its text: a number wider than the edit
+  // must read as its first digits, never as its last ones (4294967295 as "67295"). The edit that
+  // has its window's focus, or gets it back when the window is active again, keeps its cursor.
+  if (window()->focusWidget() != this) home(false);
 }
 
 QLabel* NumberEdit::addCaption(const QString& text) {
@@ -78,6 +82,8 @@ void NumberEdit::changeEvent(QEvent* e) {
 void NumberEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+  // Left for another control, it shows the start of its text as well.
+  home(false);
   const QWidget* next = QApplication::focusWidget();
   if (next && next != this && next->window() == window()) emit exited();
 }

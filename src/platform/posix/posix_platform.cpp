@@ -31,6 +31,6 @@ std::vector<std::string> commandLine(int argc, char** argv) {
   return {argv, argv + argc};
 }
 
-void useBinaryStandardStreams() {}
+void setUpStandardStreams() {}
 
 }  // namespace kvn

@@ -5,11 +5,7 @@
 // shellapi.h needs windows.h before it.
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
-
-#include <cstdio>
 
 #include "platform/prefix_search.h"
 #include "platform/windows/win32_file_access.h"
@@ -75,11 +71,6 @@ std::vector<std::string> commandLine(int argc, char** argv) {
   for (int i = 0; i < count; ++i) args.push_back(utf8(words[i]));
   ::LocalFree(words);
   return args;
-}
-
-void useBinaryStandardStreams() {
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace kvn

@@ -58,10 +58,14 @@ install_game() {
 install_game
 
 # What $rules prints for the arguments before "--" must be, byte for byte, what the Linux build
-# prints for those after it.
+# prints for those after it. With --once first, for a command that writes, each side runs it once.
 rules=$out/deploy/korvane-rules.exe
 same_output() {
-  local windows=()
+  local windows=() once=
+  if [ "$1" = --once ]; then
+    once=1
+    shift
+  fi
   while [ "$1" != -- ]; do
     windows+=("$1")
     shift
@@ -70,9 +74,12 @@ same_output() {
   "$out/host/korvane-rules" "$@" >"$out/linux.out"
   # Into a file and through a pipe: neither is a console, so both take the bytes as they are.
   wine "$rules" "${windows[@]}" >"$out/windows.out"
-  wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
-  local got
-  for got in "$out/windows.out" "$out/windows-pipe.out"; do
+  local outputs=("$out/windows.out") got
+  if [ -z "$once" ]; then
+    wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
+    outputs+=("$out/windows-pipe.out")
+  fi
+  for got in "${outputs[@]}"; do
     if ! cmp "$got" "$out/linux.out"; then
       echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
       exit 1
@@ -114,12 +121,12 @@ cp -r "$linux_data" "$out/modded"
 "$host" --data "$out/modded" set fighters 1 Blasters=77 Rebel=false >/dev/null
 "$host" --data "$out/modded" set troops 2 Attack=55 >/dev/null
 "$host" --data "$out/modded" mod make --since "$linux_data" >"$out/demo-mod.json"
-same_output mod apply "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod apply \
+same_output --once mod apply "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod apply \
   "$out/demo-mod.json"
 same_files "mod apply"
 same_output mod make --since "Z:$PWD/$out/before-mod" -- --data "$linux_data" mod make \
   --since "$out/before-mod"
-same_output mod revert "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod revert \
+same_output --once mod revert "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod revert \
   "$out/demo-mod.json"
 same_files "mod revert"
 if ! diff -r "$install/GDATA" "$out/before-mod"; then
@@ -127,7 +134,8 @@ if ! diff -r "$install/GDATA" "$out/before-mod"; then
   exit 1
 fi
 "$host" --data "$out/modded" export fighters --format csv >"$out/fighters.csv"
-same_output import "Z:$PWD/$out/fighters.csv" -- --data "$linux_data" import "$out/fighters.csv"
+same_output --once import "Z:$PWD/$out/fighters.csv" -- --data "$linux_data" import \
+  "$out/fighters.csv"
 same_files "import of a CSV sheet"
 # In a console, here a pseudo-terminal that Wine's console writes to, a folder named beyond ASCII
 # reads as its name.

@@ -121,9 +121,15 @@ cp -r "$linux_data" "$out/modded"
 "$host" --data "$out/modded" set fighters 1 Blasters=77 Rebel=false >/dev/null
 "$host" --data "$out/modded" set troops 2 Attack=55 >/dev/null
 "$host" --data "$out/modded" mod make --since "$linux_data" >"$out/demo-mod.json"
+same_output mod apply "Z:$PWD/$out/demo-mod.json" --dry-run -- --data "$linux_data" mod apply \
+  "$out/demo-mod.json" --dry-run
+same_files "mod apply --dry-run"
 same_output --once mod apply "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod apply \
   "$out/demo-mod.json"
 same_files "mod apply"
+# No difference once applied: a mod is compared only where it names.
+same_output diff "Z:$PWD/$out/demo-mod.json" 'C:\Games\Korvane\GDATA' -- \
+  diff "$out/demo-mod.json" "$linux_data"
 same_output mod make --since "Z:$PWD/$out/before-mod" -- --data "$linux_data" mod make \
   --since "$out/before-mod"
 same_output --once mod revert "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod revert \

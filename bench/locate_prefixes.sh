@@ -16,16 +16,9 @@ source bench/side_by_side.sh
 
 bench_start "$@"
 
-# The game's prefix, the same in both homes, used two days ago.
-for home in alone many; do
-  game="$work/$home/.local/share/Steam/steamapps/compatdata/1/pfx"
-  "$build/kvn-make-demo" "$game" --win64 --wine-size-registry >/dev/null
-  touch -d '2 days ago' "$game/system.reg"
-done
-# 299 more of the same size in the many-prefix home, each lacking the record (the key renamed,
-# as other games' prefixes have no such key), all used since.
+game_homes alone many
+# 299 more of the same size in the many-prefix home, each lacking the record, all used since.
 many="$work/many/.local/share/Steam/steamapps/compatdata"
-sed 's/Korvane\]/Korvanx]/' "$many/1/pfx/system.reg" >"$work/other.reg"
 for id in $(seq 2 300); do
   mkdir -p "$many/$id/pfx"
   cp "$work/other.reg" "$many/$id/pfx/system.reg"
@@ -33,11 +26,7 @@ done
 registries=("$many"/*/pfx/system.reg)
 echo "${#registries[@]} prefixes, system.reg of $(wc -c <"$work/other.reg") bytes each"
 
-locate() { echo "env HOME=$work/$1 XDG_CACHE_HOME=$work/$1/.cache $rules locate"; }
-"$rules" --version >/dev/null
-for home in alone many; do
-  HOME="$work/$home" XDG_CACHE_HOME="$work/$home/.cache" "$rules" locate >/dev/null
-done
+warm alone many
 
 echo "Answers kept from an earlier search:"
 side_by_side "$runs" "$work" "300 prefixes" "$(locate many)" "1 prefix" "$(locate alone)" 1.3

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the benchmark scripts: how each begins (bench_start), and side_by_side, which times
-# two commands side by side with hyperfine, so that both see the same load on the machine, and
-# sums the runs up by the median and the spread (lowest to highest) of the per-run ratios of their
-# medians, the first command's over the second's.
+# Sourced by the benchmark scripts: how each begins (bench_start), the homes of the prefix search's
+# benchmarks (game_homes, locate, warm), and side_by_side, which times two commands side by side
+# with hyperfine, so that both see the same load on the machine, and sums the runs up by the
+# median and the spread (lowest to highest) of the per-run ratios of their medians, the first
+# command's over the second's.
 # The processor time (user and system) is shown beside each ratio: on a busy machine waiting for a
 # processor weighs on both commands alike and flattens the wall-clock ratio.
 #
@@ -24,6 +25,31 @@ bench_start() {
   rules="$PWD/$build/korvane-rules"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+}
+
+# game_homes HOME...: in each home below $work the same game's prefix, a Steam Proton prefix with
+# a system.reg of Wine's size used two days ago; and $work/other.reg, that registry without the
+# record (its key renamed, as other games' prefixes have no such key).
+game_homes() {
+  local home game
+  for home in "$@"; do
+    game="$work/$home/.local/share/Steam/steamapps/compatdata/1/pfx"
+    "$build/kvn-make-demo" "$game" --win64 --wine-size-registry >/dev/null
+    touch -d '2 days ago' "$game/system.reg"
+  done
+  sed 's/Korvane\]/Korvanx]/' "$game/system.reg" >"$work/other.reg"
+}
+
+# locate HOME: `korvane-rules locate` in that home below $work, with its own cache there.
+locate() { echo "env HOME=$work/$1 XDG_CACHE_HOME=$work/$1/.cache $rules locate"; }
+
+# warm HOME...: a search in each, whose answers the timed ones then find kept.
+warm() {
+  local home
+  "$rules" --version >/dev/null
+  for home in "$@"; do
+    HOME="$work/$home" XDG_CACHE_HOME="$work/$home/.cache" "$rules" locate >/dev/null
+  done
 }
 
 side_by_side() {

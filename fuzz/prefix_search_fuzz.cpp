@@ -30,6 +30,11 @@ constexpr const char* kLauncherFiles[] = {
     ".local/share/lutris/games/other.yml",
     ".config/heroic/GamesConfig/game.json",
     ".local/share/bottles/data.yml",
+    ".PlayOnLinux/shortcuts/game",
+    ".local/share/faugus-launcher/games.json",
+    ".config/PortProton.conf",
+    ".config/minigalaxy/config.json",
+    ".config/heroic/config.json",
 };
 
 const test::TempDir& home() {

@@ -6,6 +6,7 @@ started them, however it ends."""
 import ctypes
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -18,6 +19,14 @@ _children = []
 
 class Failure(Exception):
     pass
+
+
+def missing_tools(*tools):
+    """Says on stderr which of the programs are not on PATH, and whether any is missing."""
+    missing = [t for t in tools if not shutil.which(t)]
+    for tool in missing:
+        print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
+    return bool(missing)
 
 
 def _die_with_parent():
@@ -83,12 +92,13 @@ def screen_file(log_dir):
     return os.path.join(log_dir, "screen", "Xvfb_screen0")
 
 
-def start_x(log_dir, window_manager=True, timeout=15.0, progress=False):
-    """Starts Xvfb (and openbox) and returns the environment that reaches them."""
+def start_x(log_dir, window_manager=True, timeout=15.0, progress=False, size="1024x768"):
+    """Starts Xvfb (and openbox) with a screen of `size` and returns the environment that reaches
+    them."""
     os.makedirs(os.path.dirname(screen_file(log_dir)), exist_ok=True)
     read_end, write_end = os.pipe()
     with open(os.path.join(log_dir, "xvfb.log"), "w") as log:
-        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-fbdir",
+        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-fbdir",
                os.path.dirname(screen_file(log_dir)), "-nolisten", "tcp"],
               pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)

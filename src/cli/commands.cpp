@@ -100,6 +100,21 @@ std::string utcText(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+// "Steam, Lutris and Heroic": the launchers whose places the search looked at, each once.
+std::string launchersOf(const std::vector<LauncherPlace>& places) {
+  std::vector<std::string> names;
+  for (const LauncherPlace& place : places) {
+    if (std::find(names.begin(), names.end(), place.launcher) == names.end()) {
+      names.push_back(place.launcher);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  }
+  return text;
+}
+
 // A message said in full on the error stream: the command ends with this status.
 struct Reported {
   int status;
@@ -115,7 +130,7 @@ int noRecord(const PrefixSearch& search, std::ostream& err) {
       << search.findings.front().candidate.path.string();
   if (search.findings.front().candidate.foundBy == "Wine") {
     err << " nor in any of the " << launchers << (launchers == 1 ? " prefix" : " prefixes")
-        << " of Steam, Lutris, Bottles and Heroic";
+        << " of " << launchersOf(search.places);
   }
   err << ": " << missingRecordText(kInstallKey, kInstallValue) << "\n";
   if (!search.places.empty()) {
@@ -264,8 +279,8 @@ Action declareLocate(CLI::App& cmd) {
   auto all = std::make_shared<bool>(false);
   if (kWinePrefixes) {
     cmd.add_flag("--all", *all,
-                 "List every prefix with the record (~/.wine and those of Steam, Lutris, "
-                 "Bottles and Heroic) and say which one is taken");
+                 "List every prefix with the record (~/.wine and those of the game "
+                 "launchers), with the launcher each came from, and say which one is taken");
   }
   return [all](const GlobalOptions& g, Streams s) {
     if (!g.data.empty()) {
@@ -606,8 +621,8 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   CLI::Option* prefix =
       kWinePrefixes ? app.add_option("--prefix", o.prefix,
                                      "Wine prefix with the installation (default: $WINEPREFIX, "
-                                     "else ~/.wine, else the prefix of Steam, Lutris, Bottles or "
-                                     "Heroic that holds it)")
+                                     "else ~/.wine, else the prefix of a game launcher that holds "
+                                     "it)")
                     : nullptr;
   auto* data =
       app.add_option("--data", o.data, "folder that holds the nine rule files, taken as it is");

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which Wine prefix holds the game: the one the user names, else Wine's default ~/.wine, else
-// one of the prefixes that game launchers keep in the user's home (Steam's Proton, Lutris,
-// Bottles, Heroic, umu), so that their users need not know where.
+// one of the prefixes that game launchers and Wine tools keep in the user's home (Steam's Proton,
+// Lutris, Bottles, Heroic, umu, PlayOnLinux, winetricks, CrossOver, Faugus, PortProton,
+// minigalaxy), so that their users need not know where.
 
 #include <chrono>
 #include <cstddef>
@@ -17,8 +18,8 @@ namespace kvn {
 
 struct PrefixCandidate {
   std::filesystem::path path;
-  // "--prefix", "WINEPREFIX", "Wine" (its default prefix), "Steam", "Lutris", "Bottles", "Heroic",
-  // "umu"
+  // "--prefix", "WINEPREFIX", "Wine" (its default prefix), or the launcher of the place it was
+  // first reached from ("Steam", "Lutris", "PlayOnLinux", ...)
   std::string foundBy;
 };
 

@@ -235,8 +235,9 @@ TEST_F(RulesTest, LocateAllListsEveryPrefixWithTheRecord) {
   EXPECT_EQ(none.out, "");
   EXPECT_THAT(none.err,
               HasSubstr("korvane-rules: no installation record in " + (home / ".wine").string() +
-                        " nor in any of the 1 prefix of Steam, Lutris, Bottles and "
-                        "Heroic: no value DataLocation under "));
+                        " nor in any of the 1 prefix of Steam, Lutris, umu, Bottles, Heroic, "
+                        "PlayOnLinux, winetricks, CrossOver, Faugus, PortProton and minigalaxy: "
+                        "no value DataLocation under "));
   // Where it looked, and what it read.
   for (const std::string& place :
        {"  Steam " + (home / ".local/share/Steam").string() + ": found, 0 prefixes\n",

@@ -34,7 +34,8 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import xwd  # noqa: E402
-from xsession import Failure, screen_file, spawn, start_x, stop, stop_all  # noqa: E402
+from xsession import (Failure, missing_tools, screen_file, spawn, start_x, stop,  # noqa: E402
+                      stop_all)
 from xsession import wait_until as wait_for  # noqa: E402
 
 TIMEOUT = 15.0  # seconds for anything the program has to do in answer to one step
@@ -661,10 +662,8 @@ def main():
     ap.add_argument("--artifacts", help="screenshots and logs of failed scenarios go here")
     ap.add_argument("--only", nargs="*", help="run the scenarios whose names contain these words")
     args = ap.parse_args()
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xwd"):
-        if not shutil.which(tool):
-            print(f"missing tool: {tool} (scripts/deps.sh installs it)", file=sys.stderr)
-            return 1
+    if missing_tools("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xwd"):
+        return 1
 
     # ctest and the shell end us with SIGTERM or SIGINT; the children go in the finally below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))

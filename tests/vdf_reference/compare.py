@@ -3,7 +3,8 @@
 """Runs Valve-format texts through our reader (the program named as argument) and through
 Debian's python3-vdf, and fails where the two disagree. The table holds only texts on which
 both readers are meant to agree: python3-vdf reads line by line and differs on purpose where a
-key and its text stand on separate lines, or a bare word is followed by another on its line."""
+key and its text stand on separate lines, or a bare value holds letters beyond ASCII or
+characters its pattern leaves out."""
 
 import json
 import subprocess
@@ -34,6 +35,9 @@ CASES = [
     ("condition after a key", '"a" [$WIN32]\n{\n"b" "c"\n}\n'),
     ("comments", '// written by hand\n"a"\n{\n\t// a library\n\t"b" "c" // why\n}\n'),
     ("bare words", 'root\n{\n\tkey value\n\tother\n\t{\n\t}\n}\n'),
+    ("bare paths with blanks, to the end of the line",
+     '"libraryfolders"\n{\n\t"1"\t/mnt/Steam Library/games\n'
+     '\t"2" /home/ida/Other Games  // the second disk\n\t"3" /x y [$WIN32]\n}\n'),
     ("duplicate keys and keys differing in case", '"a" "1"\n"a" "2"\n"A" "3"\n'),
     ("a text over lines", '"a" "one\ntwo\nthree"\n"b" "c"\n'),
     ("empty texts and blocks", '"a" ""\n"b" { }\n"c"\n{\n}\n'),

@@ -15,7 +15,9 @@
 #include "gui/editors/KVNfighters.h"
 #include "gui/editors/KVNspecops.h"
 #include "gui/editors/KVNtroops.h"
+#include "gui/toolkit/accessibility.h"
 #include "gui/toolkit/look.h"
+#include "gui/toolkit/on_screen.h"
 #include "gui/toolkit/pictures.h"
 #include "platform/prefix_search.h"
 #include "version.h"
@@ -58,6 +60,8 @@ Application::Application(SystemAccess system)
   data_.backups()->setTakenBy("a save of korvane-editor");
   data_.limitLockWait(kSaveLockPatience);
   Form::watchActivations();
+  installAccessibility();
+  keepWindowsOnScreen();
   main_ = std::make_unique<TMainWindow>(data_, context_.yesNo);
   zeroWarning_ = std::make_unique<TCMZWindow>();
   context_.zeroWarning = zeroWarning_.get();
@@ -91,8 +95,8 @@ struct CommandLine {
     if constexpr (kWinePrefixes) {
       parser.setApplicationDescription(QStringLiteral(
           "Edits the rule files of Korvane. Without --prefix the game is looked for in "
-          "$WINEPREFIX, else in ~/.wine, else in the Wine prefixes of Steam, Lutris, Bottles and "
-          "Heroic."));
+          "$WINEPREFIX, else in ~/.wine, else in the Wine prefixes that game launchers keep "
+          "(korvane-rules locate --all lists them)."));
       parser.addOption(prefix);
     } else {
       parser.setApplicationDescription(QStringLiteral(

@@ -56,6 +56,7 @@ EditorTable makeTable() {
       .place = {230, 100},
       .picture = 8,
       .listName = "CapShipList",
+      .listSpoken = "Capital ships",
       .statusName = "CapShipStatus",
       .saveTop = 336,
       .groups = {kBasicsGroup, kOwnershipGroup,

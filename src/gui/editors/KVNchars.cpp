@@ -36,7 +36,9 @@ const GuidedRows kRows(UnitId::Characters);
 
 void addValueRow(std::vector<ControlRow>& rows, const ValueRow& v) {
   auto value = kRows.labelled(v.stem, v.group, at(96, v.y), v.stem).wide(41);
-  auto modifier = kRows.plain(v.modStem, v.group, at(152, v.y), width(41), v.modStem).noLimit();
+  auto modifier = kRows.plain(v.modStem, v.group, at(152, v.y), width(41), v.modStem)
+                      .noLimit()
+                      .spokenAs(std::string(value.caption) + " modifier");
   if (v.spinner) value.spinnerName(v.spinner);
   if (v.fixed) {
     value.inert();
@@ -54,6 +56,7 @@ EditorTable makeTable() {
                 .place = {209, 109},
                 .picture = 13,
                 .listName = "CharsList",
+                .listSpoken = "Characters",
                 .statusName = "CharStatus",
                 .saveTop = 312,
                 .groups = {kBasicsGroup, kOwnershipGroup,

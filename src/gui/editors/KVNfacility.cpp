@@ -15,6 +15,7 @@ EditorTable makeTable() {
           .place = {190, 178},
           .picture = 12,
           .listName = "FacilityList",
+          .listSpoken = "Structures",
           .statusName = "FacilityStatus",
           .saveTop = 136,
           .groups = {kBasicsGroup, kOwnershipGroup,

@@ -16,6 +16,7 @@ EditorTable makeTable() {
           .place = {111, 144},
           .picture = 9,
           .listName = "FightersList",
+          .listSpoken = "Fighter craft",
           .statusName = "FighterStatus",
           .saveTop = 248,
           .groups = {kBasicsGroup, kOwnershipGroup,

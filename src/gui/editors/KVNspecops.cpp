@@ -26,6 +26,7 @@ EditorTable makeTable() {
       .place = {117, 162},
       .picture = 11,
       .listName = "SpecOpssList",
+      .listSpoken = "Special forces",
       .statusName = "SpecOpsStatus",
       .saveTop = 128,
       .groups = {kBasicsGroup, kOwnershipGroup,
@@ -44,13 +45,15 @@ EditorTable makeTable() {
       // The ninth special force, which may not change, is locked before it is loaded.
       .enableBeforeLoad = true,
       .hasCreateStep = false};
-  for (const auto& m : kMissions) {
-    s.controls.push_back(kRows.labelled(m.stem, "Mission", at(96, m.top), m.stem).wide(41));
-  }
+  auto value = [](const Mission& m) {
+    return kRows.labelled(m.stem, "Mission", at(96, m.top), m.stem).wide(41);
+  };
+  for (const auto& m : kMissions) s.controls.push_back(value(m));
   // The modifiers take any number of typed characters.
   for (const auto& m : kMissions) {
-    s.controls.push_back(
-        kRows.plain(m.modifier, "Mission", at(152, m.top), width(41), m.modifier).noLimit());
+    s.controls.push_back(kRows.plain(m.modifier, "Mission", at(152, m.top), width(41), m.modifier)
+                             .noLimit()
+                             .spokenAs(std::string(value(m).caption) + " modifier"));
   }
   return s;
 }

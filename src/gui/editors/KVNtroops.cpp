@@ -17,6 +17,7 @@ EditorTable makeTable() {
           .place = {133, 140},
           .picture = 10,
           .listName = "TroopersList",
+          .listSpoken = "Troop regiments",
           .statusName = "TrooperStatus",
           .saveTop = 136,
           .groups = {kBasicsGroup, kOwnershipGroup,

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/field_guide.h"
@@ -56,12 +57,16 @@ struct ControlRow {
   // A row without a field: whether its edit and its spinner are enabled.
   bool editEnabled = true;
   bool spinnerEnabled = true;
+  // What a screen reader calls a control without a caption of its own; empty: the labels that head
+  // its row and its column in its group.
+  std::string spoken = {};
 
   ControlRow& wide(int w) { return width = w, *this; }
   ControlRow& noLimit() { return limit = 0, *this; }
   ControlRow& typedUpTo(int characters) { return limit = characters, *this; }
   ControlRow& startingAt(int p) { return position = p, *this; }
   ControlRow& spinnerName(const char* n) { return spinner = n, *this; }
+  ControlRow& spokenAs(std::string name) { return spoken = std::move(name), *this; }
   ControlRow& showing(ShowAs s) { return show = s, *this; }
   ControlRow& lockedAsNotApplicable() { return lockedShowsNotApplicable = true, *this; }
   // No handlers: nothing the user does here reaches a view field.
@@ -87,6 +92,7 @@ struct EditorTable {
   QPoint place;
   int picture;  // the window icon: the picture of its menu item
   const char* listName;
+  const char* listSpoken;  // what a screen reader calls the list
   const char* statusName;
   int saveTop;  // Restore and Close follow 32 and 64 pixels lower, all at left 352
   std::vector<GroupRow> groups;

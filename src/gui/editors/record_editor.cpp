@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/editors/record_editor.h"
 
-#include <QGroupBox>
 #include <QLabel>
+#include <cstdlib>
+#include <string_view>
 
 #include "base/errors.h"
 #include "gui/dialogs/KVNWarning.h"
 #include "gui/dialogs/KVN_CMZ.h"
+#include "gui/toolkit/accessibility.h"
 #include "gui/toolkit/error_report.h"
+#include "gui/toolkit/group_frame.h"
 #include "gui/toolkit/pictures.h"
+#include "gui/toolkit/reading_order.h"
 #include "rules/number_parse.h"
 
 namespace kvn::ui {
@@ -18,6 +22,24 @@ namespace {
 const QString kSaved = QStringLiteral("Saved");
 const QString kNotSaved = QStringLiteral("NOT Saved !");
 const QString kNotApplicable = QStringLiteral("N/A");
+
+// A control without a caption is named after the labels that head its row (to its left, at its
+// height) and its column (above it, at its left edge) in its group: "Fore T-Lasers".
+QString headingsOf(const ControlRow& row, const std::vector<LabelRow>& labels) {
+  const LabelRow* rowHead = nullptr;
+  const LabelRow* columnHead = nullptr;
+  for (const auto& l : labels) {
+    if (std::string_view(l.group) != row.group) continue;
+    if (l.x < row.x && std::abs(l.y - row.y) < 8 && (!rowHead || l.x > rowHead->x)) rowHead = &l;
+    if (l.y < row.y && std::abs(l.x - row.x) < 8 && (!columnHead || l.y > columnHead->y))
+      columnHead = &l;
+  }
+  QStringList words;
+  for (const auto* head : {rowHead, columnHead}) {
+    if (head) words << spokenText(QString::fromUtf8(head->caption));
+  }
+  return words.join(u' ');
+}
 
 }  // namespace
 
@@ -32,13 +54,14 @@ RecordEditor::RecordEditor(const EditorTable& table, EditorContext& context)
   status_ = new StatusPanels(this, table.statusName);
   list_ = new EntryList(this, table.listName);
   list_->setGeometry(0, 19, 150, table.client.height() - 19);
+  list_->setAccessibleName(QString::fromUtf8(table.listSpoken));
   const auto& unit = model_.unit();
   for (int i = 1; i <= unit.itemCount(); ++i)
     list_->addEntry(QString::fromStdString(unit.listText(i)));
   connect(list_, &EntryList::entryClicked, this, guarded([this] { SelectEntry(); }));
 
   for (const auto& g : table.groups) {
-    auto* box = new QGroupBox(g.caption, g.parent ? groups_.value(g.parent) : this);
+    auto* box = new GroupFrame(g.caption, g.parent ? groups_.value(g.parent) : this);
     box->setObjectName(g.name);
     box->setGeometry(g.x, g.y, g.width, g.height);
     groups_.insert(g.name, box);
@@ -73,6 +96,7 @@ RecordEditor::RecordEditor(const EditorTable& table, EditorContext& context)
     top += 32;
   }
 
+  tabAsRead(this);
   if (table.hasCreateStep) currentIndex_ = 1;
 }
 
@@ -98,6 +122,11 @@ void RecordEditor::buildControl(const ControlRow& row, QWidget* parent) {
     b.spinner->setObjectName(QString::fromStdString(row.spinner));
     b.spinner->setEnabled(b.field >= 0 ? editable : row.spinnerEnabled);
   }
+  // Qt would name a control without a label of its own after its group.
+  const QString spoken = !row.spoken.empty() ? QString::fromStdString(row.spoken)
+                         : row.caption       ? QString::fromUtf8(row.caption)
+                                             : headingsOf(row, table_.labels);
+  (b.box ? static_cast<QWidget*>(b.box) : b.edit)->setAccessibleName(spokenText(spoken));
   controls_.push_back(b);
   if (!row.handlers || b.field < 0) return;
   // Bound entries live in controls_, which is reserved up front and never grows past it.

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "gui/toolkit/enter_key.h"
 #include "gui/toolkit/error_report.h"
 #include "gui/toolkit/hand_back.h"
 
@@ -77,6 +78,7 @@ Form::Form(const QString& objectName, const QString& caption, QSize client)
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
   ActivationTracker::instance();
+  sendEnterToForms();
   setObjectName(objectName);
   setWindowTitle(caption);
   setFixedSize(client);

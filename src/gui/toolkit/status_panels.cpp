@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/toolkit/status_panels.h"
 
+#include <QAccessible>
+
 namespace kvn::ui {
 
 StatusPanels::StatusPanels(QWidget* parent, const QString& objectName) : QWidget(parent) {
@@ -19,6 +21,14 @@ StatusPanels::StatusPanels(QWidget* parent, const QString& objectName) : QWidget
     p->setIndent(3);
     panels_[i] = p;
   }
+}
+
+void StatusPanels::setText(int panel, const QString& text) {
+  QLabel* label = panels_.at(panel);
+  if (label->text() == text) return;
+  label->setText(text);
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace kvn::ui

@@ -13,7 +13,8 @@ class StatusPanels : public QWidget {
   Q_OBJECT
  public:
   StatusPanels(QWidget* parent, const QString& objectName);
-  void setText(int panel, const QString& text) { panels_.at(panel)->setText(text); }
+  // A change is announced to assistive technology as a change of the status bar's name.
+  void setText(int panel, const QString& text);
   QString text(int panel) const { return panels_.at(panel)->text(); }
 
  private:

@@ -50,6 +50,15 @@ void UpDown::step(int direction) {
   emit clicked();
 }
 
+void UpDown::moveTo(qlonglong value) {
+  const auto next = static_cast<int>(std::clamp<qlonglong>(value, min_, max_));
+  auto shown = parseInteger(buddy_->text().toStdString());
+  if (shown && *shown == next) return;
+  position_ = next;
+  buddy_->setText(QString::number(position_));
+  emit clicked();
+}
+
 bool UpDown::stillHeld() const {
   // A box that a step opened takes the button's release, which then never reaches the spinner.
   return (QGuiApplication::mouseButtons() & Qt::LeftButton) && !QApplication::activeModalWidget() &&

@@ -26,6 +26,8 @@ class UpDown : public QWidget {
   // own last position; a number beyond the limits is first brought inside them. A step that would
   // pass a limit changes nothing and emits nothing.
   void step(int direction);
+  // Moves to `value`, brought inside the limits, as a step does; nothing when it is there already.
+  void moveTo(qlonglong value);
 
  signals:
   // The spinner moved and wrote its new position into the edit.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -36,6 +37,20 @@ std::string lineOf(const std::string& prefix, const FileStamp& s, bool held) {
          std::to_string(s.modifiedNs) + " " + prefix + "\n";
 }
 
+// "d <device> <inode> <modified ns> <folder>" and a NUL before each name in it: no name holds a
+// NUL or a line break, and a folder whose path holds a line break is not kept.
+std::string listingLineOf(const std::string& folder, const FileStamp& s,
+                          const std::vector<std::string>& names) {
+  std::string line = "d " + std::to_string(s.device) + " " + std::to_string(s.inode) + " " +
+                     std::to_string(s.modifiedNs) + " " + folder;
+  for (const std::string& name : names) line += '\0' + name;
+  return line + "\n";
+}
+
+bool keepable(const std::string& path) {
+  return path.starts_with('/') && path.find('\n') == std::string::npos;
+}
+
 }  // namespace
 
 RecordCache::RecordCache(fs::path file, std::string record)
@@ -44,11 +59,30 @@ RecordCache::RecordCache(fs::path file, std::string record)
   if (!cache.text || !cache.text->starts_with(header_)) return;
   std::string_view rest = std::string_view(*cache.text).substr(header_.size());
   std::unordered_map<std::string, Answer> answers;
+  std::unordered_map<std::string, Listing> listings;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     if (end == std::string_view::npos) return;
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 1);
+    if (line.starts_with("d ")) {
+      line.remove_prefix(2);
+      Listing l;
+      if (!takeNumber(line, l.stamp.device) || !takeNumber(line, l.stamp.inode) ||
+          !takeNumber(line, l.stamp.modifiedNs) || !line.starts_with('/')) {
+        return;
+      }
+      const std::size_t first = std::min(line.find('\0'), line.size());
+      for (std::size_t at = first; at < line.size();) {
+        const std::size_t next = std::min(line.find('\0', at + 1), line.size());
+        const std::string_view name = line.substr(at + 1, next - at - 1);
+        if (name.empty() || name.find('/') != std::string_view::npos) return;
+        l.names.emplace_back(name);
+        at = next;
+      }
+      listings[std::string(line.substr(0, first))] = std::move(l);
+      continue;
+    }
     Answer a;
     unsigned held = 2;
     if (!takeNumber(line, held) || held > 1 || !takeNumber(line, a.stamp.device) ||
@@ -61,6 +95,7 @@ RecordCache::RecordCache(fs::path file, std::string record)
     answers[std::string(line)] = a;
   }
   answers_ = std::move(answers);
+  listings_ = std::move(listings);
 }
 
 std::optional<bool> RecordCache::held(const fs::path& prefix, const FileStamp& stamp) {
@@ -73,7 +108,7 @@ std::optional<bool> RecordCache::held(const fs::path& prefix, const FileStamp& s
 
 void RecordCache::remember(const fs::path& prefix, const FileStamp& stamp, bool held) {
   // A line break in the name would end the line early; such a prefix is read each time.
-  if (!prefix.is_absolute() || prefix.string().find('\n') != std::string::npos) return;
+  if (!keepable(prefix.native())) return;
   Answer& a = answers_[prefix.native()];
   a.asked = true;
   if (a.stamp == stamp && a.held == held) return;
@@ -82,18 +117,39 @@ void RecordCache::remember(const fs::path& prefix, const FileStamp& stamp, bool 
   changed_ = true;
 }
 
-void RecordCache::save(bool forgetOthers) {
-  std::string text = header_;
-  for (auto it = answers_.begin(); it != answers_.end();) {
-    if (forgetOthers && !it->second.asked) {
-      it = answers_.erase(it);
-      changed_ = true;
-      continue;
-    }
-    text += lineOf(it->first, it->second.stamp, it->second.held);
-    ++it;
+std::optional<std::vector<std::string>> RecordCache::names(const fs::path& folder,
+                                                           const FileStamp& stamp) {
+  const auto known = listings_.find(folder.native());
+  if (known == listings_.end()) return std::nullopt;
+  known->second.asked = true;
+  if (!(known->second.stamp == stamp)) return std::nullopt;
+  return known->second.names;
+}
+
+void RecordCache::rememberNames(const fs::path& folder, const FileStamp& stamp,
+                                std::vector<std::string> names) {
+  if (!keepable(folder.native())) return;
+  for (const std::string& name : names) {
+    if (name.find('\n') != std::string::npos) return;
   }
+  Listing& l = listings_[folder.native()];
+  l.asked = true;
+  if (l.stamp == stamp && l.names == names) return;
+  l.stamp = stamp;
+  l.names = std::move(names);
+  changed_ = true;
+}
+
+void RecordCache::save(bool forgetOthers) {
+  if (forgetOthers) {
+    changed_ |= std::erase_if(answers_, [](const auto& a) { return !a.second.asked; }) > 0;
+    changed_ |= std::erase_if(listings_, [](const auto& l) { return !l.second.asked; }) > 0;
+  }
+  // A warm start changes nothing: it writes nothing, and puts nothing together to write.
   if (!changed_) return;
+  std::string text = header_;
+  for (const auto& [prefix, a] : answers_) text += lineOf(prefix, a.stamp, a.held);
+  for (const auto& [folder, l] : listings_) text += listingLineOf(folder, l.stamp, l.names);
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   // Written aside and renamed into place: a search running beside this one reads the old file

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/posix/wine_registry.h"
 
@@ -24,6 +25,15 @@ class RecordCache {
   // when that version of it is unknown.
   std::optional<bool> held(const std::filesystem::path& prefix, const FileStamp& stamp);
   void remember(const std::filesystem::path& prefix, const FileStamp& stamp, bool held);
+
+  // The names in the launcher's folder `folder` when its stamp was `stamp` (of its device, inode
+  // and time: a folder's time changes whenever an entry is added, removed or renamed in it);
+  // nothing when that version of it is unknown. A warm start then costs a stat per folder, not
+  // its listing.
+  std::optional<std::vector<std::string>> names(const std::filesystem::path& folder,
+                                                const FileStamp& stamp);
+  void rememberNames(const std::filesystem::path& folder, const FileStamp& stamp,
+                     std::vector<std::string> names);
 
   // Writes the answers back when any changed, without those of prefixes not asked about since
   // the file was loaded when `forgetOthers` (the search saw every prefix, so those are gone).
@@ -43,6 +53,12 @@ class RecordCache {
   std::filesystem::path file_;
   std::string header_;
   std::unordered_map<std::string, Answer> answers_;  // by the prefix's path
+  struct Listing {
+    FileStamp stamp;  // without a size, which says nothing for a folder
+    std::vector<std::string> names;
+    bool asked = false;
+  };
+  std::unordered_map<std::string, Listing> listings_;  // by the folder's path
   bool changed_ = false;
 };
 

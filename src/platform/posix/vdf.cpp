@@ -51,7 +51,7 @@ class Reader {
         continue;
       }
       skipCondition();
-      Token value = next();
+      Token value = next(line_);
       if (value.kind == Token::Word || value.kind == Token::Open) {
         VdfEntry entry;
         entry.key = std::move(key.text);
@@ -127,7 +127,9 @@ class Reader {
     line_ = startLine;
   }
 
-  Token next() {
+  // The next token; a bare word that starts on the line `valueLine` is a key's value, which runs
+  // to the end of its line.
+  Token next(int valueLine = 0) {
     if (pending_) {
       Token token = std::move(*pending_);
       pending_.reset();
@@ -143,6 +145,18 @@ class Reader {
     if (c == '{' || c == '}') {
       ++at_;
       token.kind = c == '{' ? Token::Open : Token::Close;
+      return token;
+    }
+    if (c != '"' && token.line == valueLine) {
+      // Steam writes every text quoted, but a file written by hand may hold a path with blanks
+      // unquoted; Valve-format readers take it to the end of its line, without the blanks there,
+      // up to a comment, a brace, a quote or a condition.
+      while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r' &&
+             std::string_view("{}\"").find(text_[at_]) == std::string_view::npos &&
+             (text_[at_] != '[' || token.text.empty()) && text_.substr(at_, 2) != "//") {
+        token.text += text_[at_++];
+      }
+      token.text.erase(token.text.find_last_not_of(" \t\v\f") + 1);
       return token;
     }
     if (c != '"') {

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -56,6 +58,24 @@ std::size_t nextKeyLine(std::string_view text, std::size_t from) {
   return text.size();
 }
 
+// Whether a line of `text` ends in the key name `last` and a `]`, as the line of that key or of
+// its 32-bit view does: false for most pieces of a registry, which can then be passed over
+// without a look at their key lines. The key's name is ASCII, which Wine writes unescaped.
+bool mentionsKeyName(std::string_view text, std::string_view last) {
+  if (text.size() <= last.size()) return false;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data() + last.size() + 1; at < end;) {
+    const char* bracket = static_cast<const char*>(std::memchr(at, ']', end - at));
+    if (bracket == nullptr) return false;
+    const char* name = bracket - last.size();
+    if (name[-1] == '\\' && equalIgnoringAsciiCase(std::string_view(name, last.size()), last)) {
+      return true;
+    }
+    at = bracket + 1;
+  }
+  return false;
+}
+
 [[noreturn]] void cannotRead(const std::filesystem::path& file, std::string_view why) {
   throw Error("cannot read " + file.string() + ": " + std::string(why));
 }
@@ -83,7 +103,7 @@ bool readInLines(const std::filesystem::path& file, Take&& take) {
   }
   requireRegularFile(file, opened.status);
 
-  std::size_t capacity = 64 * 1024;
+  std::size_t capacity = kRegistryPiece;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t filled = 0;
   for (;;) {
@@ -127,6 +147,7 @@ class LookUp {
  public:
   LookUp(std::string_view keyPath, std::string_view name)
       : keyPath_(keyPath),
+        last_(keyPath.substr(keyPath.find_last_of('\\') + 1)),
         name_(name),
         plain_(splitKeyPath(keyPath)),
         redirected_(redirect(keyPath)) {}
@@ -152,11 +173,16 @@ class LookUp {
       }
       in.advance();
     }
+    // A piece holds whole lines: one that names neither key is passed over once the section of a
+    // wanted key that reaches into it has ended.
+    const bool wanted = mentionsKeyName(piece.substr(in.position()), last_);
+    if (!wanted && current_ == nullptr) return true;
     for (std::size_t at = in.position(); at < piece.size();) {
       const std::size_t key = nextKeyLine(piece, at);
       if (current_ != nullptr) section_.append(piece.substr(at, key - at));
       if (key == piece.size()) break;
       at = keyLine(piece, skipBlanks(piece, key));
+      if (!wanted) break;
     }
     return true;
   }
@@ -213,6 +239,7 @@ class LookUp {
   }
 
   std::string keyPath_;
+  std::string last_;  // the key's last name, which the line of either view ends in
   std::string name_;
   WantedKey plain_;
   WantedKey redirected_;
@@ -228,6 +255,47 @@ class LookUp {
 
 std::int64_t nanoseconds(const timespec& t) {
   return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+using Answers = std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>>;
+
+// The answers of every registry read in this run, by the file's device and inode, for as long as
+// its stamp stays: the search for the prefix and the editor that then opens it read the file
+// once between them, whichever path each reaches it by.
+class KnownAnswers {
+ public:
+  std::optional<std::optional<RegistryValue>> find(const FileStamp& stamp,
+                                                   const Answers::key_type& key) {
+    const std::lock_guard lock(mutex_);
+    const auto file = files_.find({stamp.device, stamp.inode});
+    if (file == files_.end() || file->second.stamp != stamp) return std::nullopt;
+    const auto known = file->second.answers.find(key);
+    if (known == file->second.answers.end()) return std::nullopt;
+    return known->second;
+  }
+
+  void keep(const FileStamp& stamp, Answers::key_type key, std::optional<RegistryValue> value) {
+    const std::lock_guard lock(mutex_);
+    // More files than any home holds prefixes: a run that meets more starts afresh.
+    if (files_.size() >= kLimit) files_.clear();
+    Known& known = files_[{stamp.device, stamp.inode}];
+    if (known.stamp != stamp) known = {stamp, {}};
+    known.answers.insert_or_assign(std::move(key), std::move(value));
+  }
+
+ private:
+  static constexpr std::size_t kLimit = 4096;
+  struct Known {
+    FileStamp stamp;
+    Answers answers;
+  };
+  std::mutex mutex_;
+  std::map<std::pair<dev_t, ino_t>, Known> files_;
+};
+
+KnownAnswers& knownAnswers() {
+  static KnownAnswers answers;
+  return answers;
 }
 
 // How far a file's time may lag behind the clock: a change is stamped with the time of the last
@@ -262,9 +330,8 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   }
   requireRegularFile(file, st);
   const FileStamp stamp = FileStamp::of(st);
-  if (stamp != stamp_) answers_.clear();
   auto key = std::pair{std::string(keyPath), std::string(name)};
-  if (const auto known = answers_.find(key); known != answers_.end()) return known->second;
+  if (auto known = knownAnswers().find(stamp, key)) return std::move(*known);
 
   LookUp lookUp(keyPath, name);
   if (!readInLines(file, [&](std::string_view piece) { return lookUp.take(piece); })) {
@@ -272,47 +339,8 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   }
   std::optional<RegistryValue> value = lookUp.result();
   // Read after the stat, the content is never older than the stamp it is kept under.
-  stamp_ = stamp;
-  if (stamp.settledAt(before)) answers_.emplace(std::move(key), value);
+  if (stamp.settledAt(before)) knownAnswers().keep(stamp, std::move(key), value);
   return value;
-}
-
-bool mayHoldKey(const std::filesystem::path& prefix, std::string_view keyPath) {
-  const std::string_view last = keyPath.substr(keyPath.find_last_of('\\') + 1);
-  const std::filesystem::path file = prefix / "system.reg";
-  const OpenedFile opened = openForReading(file);
-  if (opened.error != 0 || !S_ISREG(opened.status.st_mode)) return true;
-  // Each piece starts with the end of the one before, so that a key line cut between two reads
-  // is seen whole.
-  const std::size_t kept = last.size() + 1;
-  constexpr std::size_t kPiece = 256 * 1024;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kept + kPiece);
-  std::size_t filled = 0;
-  for (;;) {
-    const ssize_t n =
-        retryOnSignal([&] { return ::read(opened.fd.get(), buffer.get() + filled, kPiece); });
-    if (n < 0) return true;
-    if (n == 0) return false;
-    const char* begin = buffer.get();
-    const char* end = begin + filled + static_cast<std::size_t>(n);
-    // A key line ends in `\\<last>]`; the key's name is ASCII, which Wine writes unescaped.
-    for (const char* at = begin + kept; at < end;) {
-      const void* found = std::memchr(at, ']', static_cast<std::size_t>(end - at));
-      if (found == nullptr) break;
-      const char* bracket = static_cast<const char*>(found);
-      const char* name = bracket - last.size();
-      if (name[-1] == '\\' && equalIgnoringAsciiCase(std::string_view(name, last.size()), last)) {
-        return true;
-      }
-      at = bracket + 1;
-    }
-    if (filled + static_cast<std::size_t>(n) < kept) {
-      filled += static_cast<std::size_t>(n);
-      continue;
-    }
-    std::memmove(buffer.get(), end - kept, kept);
-    filled = kept;
-  }
 }
 
 std::string missingValueText(std::string_view keyPath, std::string_view name) {

@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -29,6 +29,11 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// system.reg is read in pieces of whole lines of this size (a longer line makes a piece grow):
+// small enough to stay in the processor's cache, large enough that a registry of Wine's size
+// takes a few reads.
+inline constexpr std::size_t kRegistryPiece = 256 * 1024;
+
 // The real-time clock, in nanoseconds since 1970.
 std::int64_t nowNs();
 
@@ -36,22 +41,16 @@ class WineRegistry : public Registry {
  public:
   explicit WineRegistry(std::filesystem::path prefix) : prefix_(std::move(prefix)) {}
   // Nothing when the prefix has no system.reg. Throws Error when system.reg is there but cannot be
-  // read, or is no regular file: a FIFO or a device would block the read or never end it.
+  // read, or is no regular file: a FIFO or a device would block the read or never end it. The
+  // parts of the file that name neither view of the key are passed over unparsed, which is most
+  // of a registry that lacks it. A lookup costs one stat while the file stays as it was, for any
+  // WineRegistry of the process that reaches the same file; a changed file is read again.
   std::optional<RegistryValue> machineValue(std::string_view keyPath,
                                             std::string_view name) const override;
 
  private:
   std::filesystem::path prefix_;
-  // Each lookup costs one stat while the file stays as it was; a changed file is read again.
-  mutable FileStamp stamp_;
-  mutable std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>> answers_;
 };
-
-// Whether the system.reg of `prefix` may hold the key `keyPath` ("\\SOFTWARE\\Maker\\Game"):
-// false only when no line of it ends in that key's last name and a `]`. Far cheaper than reading
-// the registry, for a search through hundreds of prefixes that mostly lack the key. True too when
-// the file cannot be read here, so that reading it says why.
-bool mayHoldKey(const std::filesystem::path& prefix, std::string_view keyPath);
 
 // Says that the value `name` is in neither the key `keyPath` nor its 32-bit view, and why a value
 // written a moment ago may not be in system.reg yet.

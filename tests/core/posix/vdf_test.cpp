@@ -50,6 +50,10 @@ TEST(Vdf, ReadsKeysTextsAndBlocks) {
       {"bare words end at quotes and braces", "a\"b\" c{d e}", "a=b c{d=e}"},
       {"comments and bare words", "// top\nroot { key value // why\n other{} }",
        "root{key=value other{}}"},
+      {"a bare value runs to the end of its line",
+       "\"lf\"\n{\n\"1\"\t/mnt/Steam Library/Gämes  \r\n\"2\" /a b // a disk\n\"3\" /c d "
+       "[$LINUX]\n}",
+       "lf{1=/mnt/Steam Library/Gämes 2=/a b 3=/c d}"},
       {"empty", "  \n", ""},
   };
   for (const auto& c : cases) {

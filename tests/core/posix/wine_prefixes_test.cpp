@@ -2,7 +2,10 @@
 #include "platform/prefix_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,12 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "demo_prefix.h"
+#include "platform/platform.h"
 #include "scoped_env.h"
+#include "store/rule_data_set.h"
 #include "temp_dir.h"
 
 namespace kvn {
@@ -45,9 +51,16 @@ class FakeHome {
   const fs::path& path() const { return dir_.path(); }
   // A prefix that holds the installation record.
   fs::path withRecord(const fs::path& relative, bool win64 = true) const {
-    demo::writeDemoPrefix(path() / relative, {.win64 = win64});
+    const fs::path folder = demo::writeDemoPrefix(path() / relative, {.win64 = win64});
+    holds(path() / relative, folder);
     return path() / relative;
   }
+  // Says that `prefix` leads to the rule files in `folder`.
+  void holds(const fs::path& prefix, const fs::path& folder) const {
+    folders_[fs::canonical(prefix)] = fs::canonical(folder);
+  }
+  // The folder of the rule files that the prefix with the record `prefix` leads to.
+  fs::path folderOf(const fs::path& prefix) const { return folders_.at(fs::canonical(prefix)); }
   // A prefix whose registry lacks it.
   fs::path withoutRecord(const fs::path& relative) const {
     dir_.write(relative / "system.reg", "WINE REGISTRY Version 2\n#arch=win64\n");
@@ -74,6 +87,7 @@ class FakeHome {
   ScopedEnv configHome_;
   ScopedEnv cacheHome_;
   ScopedEnv steamDir_;
+  mutable std::map<fs::path, fs::path> folders_;  // the rule files' folder of each prefix
 };
 
 const fs::path kSteam = ".local/share/Steam";
@@ -98,6 +112,34 @@ struct Layout {
 
 using std::chrono::hours;
 using std::chrono::minutes;
+
+// The rule files' host folder in `prefix`, found as the editor and korvane-rules find it once
+// the prefix is known: through that prefix's registry and drives.
+fs::path hostFolderOf(const fs::path& prefix) {
+  const SystemAccess system = systemAccess(prefix);
+  return hostPathOf(prefix, RuleDataSet(*system.registry, *system.files).LocateDataFolder());
+}
+
+// How often `file` is opened while `run` runs, as the kernel reports it.
+std::size_t opensOf(const fs::path& file, const std::function<void()>& run) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  // Closes watched too: the kernel merges an event into the one before it when the two are
+  // alike and that one is still unread, so opens alone would count as one.
+  EXPECT_GE(::inotify_add_watch(fd, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  run();
+  std::size_t opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(fd);
+  return opens;
+}
 
 // Each launcher's place, with a prefix without the record beside it, which must not be taken.
 TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
@@ -310,6 +352,176 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
          return prefix;
        },
        "Lutris"},
+      {"PlayOnLinux, a 32-bit prefix its shortcut names again",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord(".PlayOnLinux/wineprefix/Korvane", false);
+         h.write(".PlayOnLinux/wineprefix/Korvane/playonlinux.cfg", "ARCH=x86\nVERSION=8.0\n");
+         h.write(".PlayOnLinux/shortcuts/Korvane",
+                 "#!/usr/bin/env playonlinux-bash\n[ \"$PLAYONLINUX\" = \"\" ] && exit 0\n"
+                 "source \"$PLAYONLINUX/lib/sources\"\nexport WINEPREFIX=\"" +
+                     (h.path() / ".PlayOnLinux//wineprefix/Korvane").string() +
+                     "\"\nexport WINEDEBUG=\"-all\"\nPOL_Wine \"korvane.exe\" \"$@\"\n");
+         return prefix;
+       },
+       "PlayOnLinux"},
+      {"PlayOnLinux, a 64-bit prefix elsewhere that only its shortcut names",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Körvane Präfix");
+         h.write("Spiele/Körvane Präfix/playonlinux.cfg", "ARCH=amd64\n");
+         h.write(".PlayOnLinux/shortcuts/Körvane Spiel",
+                 "export WINEPREFIX=\"$HOME/elsewhere\"\nexport WINEPREFIX='" + prefix.string() +
+                     "'\ncd \"" + prefix.string() + "/drive_c\"\n");
+         fs::create_directories(h.path() / ".PlayOnLinux/wineprefix");
+         return prefix;
+       },
+       "PlayOnLinux"},
+      {"winetricks' named prefix, 32-bit",
+       [](const FakeHome& h) { return h.withRecord(".local/share/wineprefixes/korvane", false); },
+       "winetricks"},
+      {"winetricks' named prefix below XDG_DATA_HOME",
+       [](const FakeHome& h) { return h.withRecord("xdg/wineprefixes/Korvane Spiel"); },
+       "winetricks",
+       {.dataHome = "xdg"}},
+      {"CrossOver, a bottle with blanks in its name",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord(".cxoffice/Korvane Bottle", false);
+         h.write(".cxoffice/Korvane Bottle/cxbottle.conf", "[Bottle]\n\"Template\" = \"win98\"\n");
+         return prefix;
+       },
+       "CrossOver"},
+      {"Faugus, its own folder, also named by games.json",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Faugus/korvane");
+         fs::create_directory_symlink(".", prefix / "pfx");
+         h.write(".local/share/faugus-launcher/games.json",
+                 R"([{"gameid": "korvane", "title": "Korvane", "prefix": ")" + prefix.string() +
+                     R"("}])");
+         return prefix;
+       },
+       "Faugus"},
+      {"Faugus, a prefix of its own in games.json",
+       [](const FakeHome& h) {
+         h.write(".local/share/faugus-launcher/games.json",
+                 R"([{"gameid": "other"}, {"gameid": "k", "prefix": "~/Spiele/faugus präfix"}])");
+         return h.withRecord("Spiele/faugus präfix");
+       },
+       "Faugus"},
+      {"Faugus, the older games.json",
+       [](const FakeHome& h) {
+         h.write(".config/faugus-launcher/games.json", R"([{"prefix": "~/Spiele/faugus"}])");
+         return h.withRecord("Spiele/faugus", false);
+       },
+       "Faugus"},
+      {"Faugus as Flatpak",
+       [](const FakeHome& h) {
+         h.write(".var/app/io.github.Faugus.faugus-launcher/data/faugus-launcher/games.json",
+                 R"([{"prefix": "~/Spiele/flatpak faugus"}])");
+         return h.withRecord("Spiele/flatpak faugus");
+       },
+       "Faugus"},
+      {"PortProton in its own folder",
+       [](const FakeHome& h) { return h.withRecord("PortProton/data/prefixes/DEFAULT"); },
+       "PortProton"},
+      {"PortProton in the folder PortProton.conf names",
+       [](const FakeHome& h) {
+         h.write(".config/PortProton.conf", (h.path() / "Spiele/Port Proton").string() + "\n");
+         return h.withRecord("Spiele/Port Proton/data/prefixes/KÖRVANE", false);
+       },
+       "PortProton"},
+      {"PortProton in PortWINE",
+       [](const FakeHome& h) {
+         return h.withRecord(".local/share/PortWINE/PortProton/data/prefixes/DEFAULT");
+       },
+       "PortProton"},
+      {"PortProton as Flatpak",
+       [](const FakeHome& h) {
+         return h.withRecord(".var/app/ru.linux_gaming.PortProton/data/prefixes/DEFAULT");
+       },
+       "PortProton"},
+      {"minigalaxy, the game reached through a link out of its prefix",
+       [](const FakeHome& h) {
+         // minigalaxy installs the game beside its prefix and links C:\game to it.
+         const fs::path game = h.path() / "GOG Games/Körvane";
+         const fs::path prefix = game / "prefix";
+         const fs::path folder =
+             demo::writeDemoPrefix(prefix, {.win64 = true, .installFolder = "C:\\game"});
+         fs::rename(folder, game / "gdata");
+         fs::remove_all(prefix / "drive_c/game");
+         fs::create_directory_symlink("../..", prefix / "drive_c/game");
+         h.holds(prefix, game / "gdata");
+         return prefix;
+       },
+       "minigalaxy"},
+      {"minigalaxy below the install_dir of its config.json",
+       [](const FakeHome& h) {
+         h.write(".config/minigalaxy/config.json", R"({"locale": "", "install_dir": ")" +
+                                                       (h.path() / "Spiele/GOG").string() +
+                                                       R"(", "keep_installers": false})");
+         return h.withRecord("Spiele/GOG/Korvane/prefix", false);
+       },
+       "minigalaxy"},
+      {"Lutris, a game's program with pfx beside it",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Korvane/pfx");
+         h.write("Spiele/Korvane/bin/korvane.exe", "");
+         h.write(".local/share/lutris/games/korvane.yml",
+                 "game:\n  exe: " + (h.path() / "Spiele/Korvane/bin/korvane.exe").string() + "\n");
+         return prefix;
+       },
+       "Lutris"},
+      {"Lutris, a game's program with prefix beside it, 32-bit",
+       [](const FakeHome& h) {
+         const fs::path prefix = h.withRecord("Spiele/Körvane Spiel/prefix", false);
+         h.write("Spiele/Körvane Spiel/korvane.exe", "");
+         h.write(".config/lutris/games/korvane.yml",
+                 "game:\n  exe: ~/Spiele/Körvane Spiel/korvane.exe\n");
+         return prefix;
+       },
+       "Lutris"},
+      {"Heroic, a game without a prefix of its own in the default one",
+       [](const FakeHome& h) {
+         h.write(".config/heroic/GamesConfig/k.json",
+                 R"({"k": {"wineVersion": {"type": "wine"}}})");
+         h.write(
+             ".config/heroic/config.json",
+             R"({"defaultSettings": {"winePrefix": "~/Spiele/Heroic Standard", "wineCrossoverBottle": "x"}})");
+         return h.withRecord("Spiele/Heroic Standard");
+       },
+       "Heroic"},
+      {"Heroic, a game's own prefix in the folder of the default one",
+       [](const FakeHome& h) {
+         h.write(".config/heroic/config.json",
+                 R"({"defaultSettings": {"winePrefix": "~/Spiele/Heroic Vorgabe"}})");
+         return h.withRecord("Spiele/Heroic Vorgabe/Körvane");
+       },
+       "Heroic"},
+      {"Heroic as Flatpak, the default prefix",
+       [](const FakeHome& h) {
+         h.write(".var/app/com.heroicgameslauncher.hgl/config/heroic/config.json",
+                 R"({"defaultSettings": {"winePrefix": ")" +
+                     (h.path() / "Spiele/Heroic Flatpak").string() + R"("}})");
+         return h.withRecord("Spiele/Heroic Flatpak/pfx");
+       },
+       "Heroic"},
+      {"Snap Steam in Snap's hidden home folder",
+       [](const FakeHome& h) {
+         return h.withRecord(
+             ".snap/data/steam/common/.local/share/Steam/steamapps/compatdata/19/pfx");
+       },
+       "Steam"},
+      {"Snap Steam in Snap's hidden home folder, through its .steam/steam",
+       [](const FakeHome& h) {
+         return h.withRecord(".snap/data/steam/common/.steam/steam/steamapps/compatdata/20/pfx");
+       },
+       "Steam"},
+      {"Steam library written unquoted, with blanks",
+       [](const FakeHome& h) {
+         h.write(kSteam / "steamapps/libraryfolders.vdf",
+                 "\"libraryfolders\"\n{\n\t\"1\"\t" + (h.path() / "Steam Bibliothek").string() +
+                     "\n}\n");
+         return h.withRecord("Steam Bibliothek/steamapps/compatdata/21/pfx");
+       },
+       "Steam"},
       {"Wine's default first",
        [](const FakeHome& h) {
          h.withRecord(kSteam / "steamapps/compatdata/7/pfx");
@@ -329,9 +541,14 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
     for (const SearchDepth depth : {SearchDepth::UntilFound, SearchDepth::Everywhere}) {
       const PrefixSearch search = findGamePrefix(std::nullopt, depth);
       EXPECT_EQ(search.prefix, expected);
-      ASSERT_TRUE(search.taken);
+      // Each row on its own: a row that finds nothing does not hide the rows after it.
+      if (!search.taken) {
+        ADD_FAILURE() << "no prefix taken";
+        continue;
+      }
       EXPECT_EQ(search.findings[*search.taken].candidate.foundBy, layout.foundBy);
       EXPECT_EQ(search.skipped, std::vector<std::string>{});
+      EXPECT_EQ(fs::canonical(hostFolderOf(search.prefix)), home.folderOf(expected));
     }
     const PrefixSearch all = findGamePrefix(std::nullopt, SearchDepth::Everywhere);
     std::set<fs::path> paths;
@@ -341,6 +558,54 @@ TEST(FindGamePrefix, FindsTheRecordWhereEachLauncherKeepsIt) {
       withRecord += f.record ? 1 : 0;
     }
     EXPECT_EQ(withRecord, layout.withRecord);
+  }
+}
+
+// A look-up, from the search to the rule files' folder, reads the registry of the prefix it takes
+// once: with the answers of an earlier search kept or not, however the prefix is reached.
+TEST(FindGamePrefix, ALookUpReadsTheTakenRegistryOnce) {
+  const struct {
+    const char* label;
+    fs::path prefix;
+    SearchDepth depth;
+    bool warm;  // an earlier run searched
+  } cases[] = {
+      {"Wine's own prefix", ".wine", SearchDepth::UntilFound, false},
+      {"a Steam prefix among others", kSteam / "steamapps/compatdata/2/pfx",
+       SearchDepth::UntilFound, false},
+      {"the same, answers kept", kSteam / "steamapps/compatdata/2/pfx", SearchDepth::UntilFound,
+       true},
+      {"the same, every prefix looked at", kSteam / "steamapps/compatdata/2/pfx",
+       SearchDepth::Everywhere, true},
+      {"a Bottles bottle, answers kept", ".local/share/bottles/bottles/Korvane Spiel",
+       SearchDepth::UntilFound, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FakeHome home;
+    home.withoutRecord(kSteam / "steamapps/compatdata/1/pfx");
+    home.withoutRecord(kSteam / "steamapps/compatdata/3/pfx");
+    const fs::path folder = demo::writeDemoPrefix(home.path() / c.prefix, {.win64 = true});
+    // Written long enough ago for its answer to be kept, as a real prefix's registry is.
+    home.age(c.prefix / "system.reg", hours(1));
+    if (c.warm) {
+      // In a process of its own: what a run keeps in memory would spare this one any read.
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        findGamePrefix(std::nullopt, c.depth);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(fs::exists(home.path() / ".cache/korvane-editor/prefix-records"));
+    }
+    fs::path found;
+    const std::size_t opens = opensOf(home.path() / c.prefix / "system.reg", [&] {
+      found = hostFolderOf(findGamePrefix(std::nullopt, c.depth).prefix);
+    });
+    EXPECT_EQ(opens, 1u);
+    EXPECT_EQ(fs::canonical(found), fs::canonical(folder));
   }
 }
 
@@ -372,6 +637,51 @@ TEST(FindGamePrefix, TheRecordChangedLastWins) {
 }
 
 // A launcher's broken file or a prefix that cannot be read is reported and passed over.
+// A PlayOnLinux shortcut is a shell script: its WINEPREFIX is taken only as written, never by
+// running it, so a value that only the shell could work out leads nowhere, even to a folder
+// that bears its text as a name.
+TEST(FindGamePrefix, APlayOnLinuxShortcutIsReadNeverRun) {
+  const struct {
+    const char* label;
+    const char* folder;  // the prefix, below the home
+    std::string line;    // with @ for the home's path
+    bool taken;
+  } cases[] = {
+      {"in double quotes", "pol/k", "export WINEPREFIX=\"@/pol/k\"", true},
+      {"in single quotes, a $ as it stands", "pol/$k", "export WINEPREFIX='@/pol/$k'", true},
+      {"a plain word, then another command", "pol/k", "export WINEPREFIX=@/pol/k; cd /", true},
+      {"indented, with CRLF", "pol/k", "  export WINEPREFIX=\"@/pol/k\"\r", true},
+      {"from ~", "pol/k", "export WINEPREFIX=~/pol/k", true},
+      {"the last export", "pol/k", "export WINEPREFIX=/nowhere\nexport WINEPREFIX=@/pol/k", true},
+      {"a variable", "pol/$k", "export WINEPREFIX=\"@/pol/$k\"", false},
+      {"a command's output", "pol/$(k)", "export WINEPREFIX=\"@/pol/$(k)\"", false},
+      {"a command in backquotes", "pol/`k`", "export WINEPREFIX=@/pol/`k`", false},
+      {"an escape", "pol/\\k", "export WINEPREFIX=@/pol/\\k", false},
+      {"a quote within a plain word", "pol/k\"x\"", "export WINEPREFIX=@/pol/k\"x\"", false},
+      {"a relative path", "pol/k", "export WINEPREFIX=\"pol/k\"", false},
+      {"an unclosed quote", "pol/k", "export WINEPREFIX=\"@/pol/k", false},
+      {"a quoted text joined to more", "pol/k", "export WINEPREFIX=\"@/pol/k\"x", false},
+      {"a quoted text, then a comment", "pol/k", "export WINEPREFIX=\"@/pol/k\" # why", true},
+      {"a comment", "pol/k", "# export WINEPREFIX=\"@/pol/k\"", false},
+      {"another variable", "pol/k", "export WINEPREFIXES=\"@/pol/k\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FakeHome home;
+    const fs::path prefix = fs::canonical(home.withRecord(c.folder));
+    std::string line = c.line;
+    for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
+      line.replace(at, 1, home.path().string());
+    }
+    home.write(".PlayOnLinux/shortcuts/Korvane", "#!/usr/bin/env playonlinux-bash\n" + line + "\n");
+    const PrefixSearch search = findGamePrefix(std::nullopt, SearchDepth::Everywhere);
+    EXPECT_EQ(search.taken.has_value(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(search.prefix, prefix);
+    }
+  }
+}
+
 TEST(FindGamePrefix, PassesOverWhatCannotBeRead) {
   const FakeHome home;
   home.write(kSteam / "steamapps/libraryfolders.vdf", "\"libraryfolders\"\n{\n\"0\"\n{\n");
@@ -622,6 +932,12 @@ TEST_F(RecordCacheTest, ACacheThatIsNotOursIsIgnoredWhole) {
       {"a NUL in a prefix", header + lacks + std::string("0 1 1 1 5 /x\0y\n", 15), true},
       {"binary", header + lacks + "\x01\x02\xff\xfe", true},
       {"a last line cut short", header + lacks + "0 1 1", true},
+      {"a listing of a relative folder", header + lacks + std::string("d 1 1 5 x\0a\n", 12), true},
+      {"a listing with an empty name", header + lacks + std::string("d 1 1 5 /x\0\0a\n", 14), true},
+      {"a listing with a slash in a name", header + lacks + std::string("d 1 1 5 /x\0a/b\n", 14),
+       true},
+      {"a listing without its time", header + lacks + "d 1 1 /x\n", true},
+      {"a listing, ours", header + lacks + std::string("d 1 1 5 /x\0a\0b\n", 15), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -630,6 +946,39 @@ TEST_F(RecordCacheTest, ACacheThatIsNotOursIsIgnoredWhole) {
     EXPECT_EQ(search.taken.has_value(), c.found);
     EXPECT_EQ(search.registriesRead, c.found ? 1u : 0u);
   }
+}
+
+// What a launcher's folder held is kept too, by the folder's time: a warm start lists none of
+// them, and a prefix added since is found at once.
+TEST_F(RecordCacheTest, KeepsWhatTheLaunchersFoldersHeld) {
+  home_.withoutRecord(b_);
+  old(b_, hours(2));
+  const fs::path compatdata = home_.path() / kSteam / "steamapps/compatdata";
+  const auto settled = [&] {
+    fs::last_write_time(compatdata, fs::file_time_type::clock::now() - hours(1));
+  };
+  settled();
+  // The first search, in a process of its own, as an earlier start.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    findGamePrefix(std::nullopt, SearchDepth::Everywhere);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+  PrefixSearch warm;
+  EXPECT_EQ(
+      opensOf(compatdata, [&] { warm = findGamePrefix(std::nullopt, SearchDepth::Everywhere); }),
+      0u);
+  EXPECT_FALSE(warm.taken);
+  EXPECT_EQ(warm.registriesKnown, 1u);
+
+  home_.withRecord(a_);
+  const fs::path a = old(a_, hours(1));
+  const PrefixSearch added = findGamePrefix(std::nullopt, SearchDepth::UntilFound);
+  EXPECT_EQ(added.prefix, a);
 }
 
 // Nor does anything else in the cache's place stop the search or hold it.

@@ -392,43 +392,54 @@ TEST(WineRegistry, SeesEveryChangeOfTheFile) {
   }
 }
 
-// The quick look that spares a search the reading of registries without the key: it may say yes
-// wrongly, never no.
-TEST(MayHoldKey, NoOnlyWithoutTheKeysLine) {
+// The reader passes over the pieces of a registry that name neither view of the key, unparsed:
+// it must never pass over one that holds the key's line or the values after it.
+TEST(WineRegistryPieces, FindsTheKeyInWhicheverPieceItLies) {
+  constexpr std::size_t kPiece = kRegistryPiece;
   const std::string head = "WINE REGISTRY Version 2\n\n";
-  // A key line that a read of 256 KiB cuts in two, a byte either side of the cut.
-  const auto cutAt = [&](std::size_t at) {
-    return head + std::string(at - 10 - head.size() - 1, ';') + "\n" +
-           "[Software\\\\Brelmont\\\\Korvane] 1700000000\n";
+  const std::string value = "\"DataLocation\"=\"C:\\\\K\"\n";
+  // Comment lines up to `at`, then the text `rest`.
+  const auto after = [&](std::size_t at, const std::string& rest) {
+    return head + std::string(at - head.size() - 1, ';') + "\n" + rest;
   };
+  const std::string key = "[Software\\\\Brelmont\\\\Korvane] 1700000000\n";
   const struct {
     const char* label;
     std::string text;
-    bool may;
+    bool found;
   } cases[] = {
-      {"the plain key", head + "[Software\\\\Brelmont\\\\Korvane] 1700000000\n", true},
-      {"the 32-bit view", head + "[Software\\\\Wow6432Node\\\\Brelmont\\\\Korvane]\n", true},
-      {"another case", head + "[SOFTWARE\\\\BRELMONT\\\\KORVANE] 1\n", true},
-      {"the key's line cut by a read", cutAt(256 * 1024), true},
-      {"the key's line cut by the second read", cutAt(2 * 256 * 1024 + 3), true},
-      {"no such key", head + "[Software\\\\Brelmont\\\\Other] 1\n\"Korvane\"=\"x]\"\n", false},
-      {"a longer name", head + "[Software\\\\Brelmont\\\\XKorvane] 1\n", false},
-      {"a name that goes on", head + "[Software\\\\Brelmont\\\\Korvanex] 1\n", false},
-      {"a subkey only", head + "[Software\\\\Brelmont\\\\Korvane\\\\Sub] 1\n", false},
-      {"the name at the start", "Korvane]", false},
+      {"the plain key", head + key + value, true},
+      {"the 32-bit view",
+       head + "#arch=win64\n[Software\\\\Wow6432Node\\\\Brelmont\\\\Korvane]\n" + value, true},
+      {"another case", head + "[SOFTWARE\\\\BRELMONT\\\\KORVANE] 1\n" + value, true},
+      {"the key's line in the second piece", after(kPiece - 10, key + value), true},
+      {"the key's line in the third piece", after(2 * kPiece + 3, key + value), true},
+      {"the key's line last in a piece, its value in the next",
+       after(kPiece - key.size() - 1, key + value), true},
+      {"a value far below the key's line, in a piece that names no key",
+       head + key + std::string(kPiece, ';') + "\n" + value, true},
+      {"another key after it, in a piece that names no key",
+       head + key + value + std::string(kPiece, ';') +
+           "\n[Software\\\\Other]\n\"DataLocation\"=\"x\"\n",
+       true},
+      {"no such key", head + "[Software\\\\Brelmont\\\\Other] 1\n\"Korvane\"=\"x]\"\n" + value,
+       false},
+      {"a longer name", head + "[Software\\\\Brelmont\\\\XKorvane] 1\n" + value, false},
+      {"a name that goes on", head + "[Software\\\\Brelmont\\\\Korvanex] 1\n" + value, false},
+      {"a subkey only", head + "[Software\\\\Brelmont\\\\Korvane\\\\Sub] 1\n" + value, false},
       {"empty", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const TempDir dir;
     dir.write("system.reg", c.text);
-    EXPECT_EQ(mayHoldKey(dir.path(), "\\SOFTWARE\\Brelmont\\Korvane"), c.may);
+    const auto got =
+        WineRegistry(dir.path()).machineValue("\\SOFTWARE\\Brelmont\\Korvane", "DataLocation");
+    ASSERT_EQ(got.has_value(), c.found);
+    if (c.found) {
+      EXPECT_EQ(got->text, "C:\\K");
+    }
   }
-  // What cannot be read here is left to the reader, which says why.
-  const TempDir dir;
-  EXPECT_TRUE(mayHoldKey(dir.path(), "\\SOFTWARE\\Brelmont\\Korvane"));
-  ASSERT_EQ(::mkfifo((dir.path() / "system.reg").c_str(), 0644), 0);
-  EXPECT_TRUE(mayHoldKey(dir.path(), "\\SOFTWARE\\Brelmont\\Korvane"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 windows_packages=(
   cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev dpkg-dev wine wine64
-  fonts-wine fonts-liberation2 zip unzip python3 xvfb xauth x11-utils x11-apps openbox xdotool
+  fonts-wine fonts-liberation2 zip unzip python3 xvfb xauth x11-utils x11-apps jwm xdotool
   imagemagick
 )
 

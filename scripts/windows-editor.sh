@@ -4,7 +4,7 @@
 # korvane-editor.exe and the GUI tests against Qt for Windows (scripts/qt-mingw.sh builds that once
 # per machine), puts the editor with the Qt and MinGW DLLs it loads into build-windows/deploy/,
 # runs the GUI tests under Wine, and then the end-to-end scenarios with the Windows editor under
-# Wine on Xvfb and openbox, the game found through a registry record as the game's installer
+# Wine on Xvfb and JWM, the game found through a registry record as the game's installer
 # leaves it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,7 +4,7 @@
 # korvane-editor.exe and the GUI tests against Qt for Windows (scripts/qt-mingw.sh builds that once
 # per machine), puts the editor with the Qt and MinGW DLLs it loads into build-windows/deploy/,
 # runs the GUI tests under Wine, and then the end-to-end scenarios with the Windows editor under
-# Wine on Xvfb and openbox, the game found through a registry record as the game's installer
+# Wine on Xvfb and JWM, the game found through a registry record as the game's installer
 # leaves it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +28,8 @@ if [ -f "$dir/CMakeCache.txt" ] &&
 fi
 configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON \
+  -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests kvn-bench-menubar
 
 # copy_with_dlls FOLDER FILE...: puts the files into FOLDER (plugins with their folder, as

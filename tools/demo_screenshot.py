@@ -88,7 +88,7 @@ def keep_logs(work, logs):
     if not logs:
         return None
     os.makedirs(logs, exist_ok=True)
-    for name in ("xvfb.log", "openbox.log", "editor.log"):
+    for name in ("xvfb.log", "jwm.log", "editor.log"):
         if os.path.exists(os.path.join(work, name)):
             shutil.copy(os.path.join(work, name), logs)
     return logs
@@ -118,7 +118,7 @@ def main():
                       " KVN_DEMO_TIMEOUT=300 bash scripts/demo.sh\n"
                       "  - on a desktop, run the editor on your own display: "
                       f"WINEPREFIX={os.path.abspath(args.prefix)} {args.editor}"
-                      + (f"\n  - read the logs of the X server, openbox and the editor in {logs}"
+                      + (f"\n  - read the logs of the X server, the window manager and the editor in {logs}"
                          if logs else ""), file=sys.stderr)
         finally:
             stop_all()

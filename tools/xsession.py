@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A private X server for the end-to-end tests and the benchmarks: Xvfb on a display number of its
-own choosing, optionally with openbox, and child processes that die with the Python process that
-started them, however it ends."""
+own choosing, optionally with a window manager (JWM, set up by tools/jwmrc), and child processes
+that die with the Python process that started them, however it ends."""
 
 import ctypes
 import os
@@ -15,6 +15,7 @@ import time
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 _children = []
+JWM_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "jwmrc")
 
 
 class Failure(Exception):
@@ -93,8 +94,8 @@ def screen_file(log_dir):
 
 
 def start_x(log_dir, window_manager=True, timeout=15.0, progress=False, size="1024x768"):
-    """Starts Xvfb (and openbox) with a screen of `size` and returns the environment that reaches
-    them."""
+    """Starts Xvfb (and the window manager) with a screen of `size` and returns the environment
+    that reaches them."""
     os.makedirs(os.path.dirname(screen_file(log_dir)), exist_ok=True)
     read_end, write_end = os.pipe()
     with open(os.path.join(log_dir, "xvfb.log"), "w") as log:
@@ -117,13 +118,13 @@ def start_x(log_dir, window_manager=True, timeout=15.0, progress=False, size="10
     for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX"):
         env.pop(name, None)
     if window_manager:
-        with open(os.path.join(log_dir, "openbox.log"), "w") as log:
-            spawn(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        with open(os.path.join(log_dir, "jwm.log"), "w") as log:
+            spawn(["jwm", "-f", JWM_CONFIG], env=env, stdout=subprocess.DEVNULL, stderr=log)
 
         def managed():
             r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
                                capture_output=True, text=True, timeout=timeout)
             return "window id" in r.stdout
 
-        wait_until("openbox", managed, timeout, progress)
+        wait_until("the window manager", managed, timeout, progress)
     return env

@@ -310,7 +310,7 @@ def main():
     ap.add_argument("--make-demo", required=True)
     ap.add_argument("--only", nargs="*", help="tree, edit, tab, enter, scales")
     args = ap.parse_args()
-    if missing_tools("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "dbus-daemon"):
+    if missing_tools("Xvfb", "jwm", "xdotool", "xwininfo", "xprop", "dbus-daemon"):
         return 1
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     top = tempfile.mkdtemp(prefix="kvn-a11y-")

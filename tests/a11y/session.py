@@ -49,7 +49,7 @@ def press(node, action):
 
 
 class Display:
-    """Xvfb with openbox at a screen size. The first display also starts the D-Bus session whose
+    """Xvfb with JWM at a screen size. The first display also starts the D-Bus session whose
     accessibility bus starts on demand (at-spi-bus-launcher); later displays share it, since
     pyatspi connects to one bus for the life of the process and the bus lives as long as the
     display it was started on."""

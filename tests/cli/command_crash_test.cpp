@@ -74,7 +74,7 @@ const struct {
     {"backup restore", importChanges,
      [](cli::Source& source) {
        std::ostringstream out;
-       cli::restoreBackup(source, std::nullopt, out);
+       cli::restoreBackup(source, std::nullopt, false, out);
      }},
 };
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the built editor on a real X server as a person does, and checks the rule files on disk.
 
-Xvfb and openbox give a real display with a window manager; xdotool types, clicks and picks menus
+Xvfb and JWM give a real display with a window manager; xdotool types, clicks and picks menus
 by keyboard; xwininfo and xprop tell where the windows are and which kind they are (an error box is
 a dialog titled with the application's title). Every scenario starts the editor on a freshly
 generated Wine prefix and ends by comparing all nine rule files byte for byte with what the
@@ -49,6 +49,8 @@ MWM_FUNC_CLOSE = 0x20
 MWM_FUNC_MIN_MAX = 0x08 | 0x10
 MWM_DECOR_TITLE_MENU = 0x08 | 0x10
 MWM_DECOR_MIN_MAX = 0x20 | 0x40
+# What the window manager allows a window, of what a minimise or a maximise box would do.
+WM_MIN_MAX_ACTIONS = {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"}
 # The most pixels of a window that the pointer can cover: Wine's cursors are 32 by 32.
 POINTER_PIXELS = 32 * 32
 
@@ -344,6 +346,30 @@ class Display:
         return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1)) for pattern in (
             "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
+    def allowed_actions(self, wid):
+        """What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS)."""
+        text = self.out(["xprop", "-id", str(wid), "_NET_WM_ALLOWED_ACTIONS"], check=False)
+        return set(re.findall(r"_NET_WM_ACTION_(\w+)", text))
+
+    def title_buttons(self, wid):
+        """Whether the window's title bar, as the screen shows it, holds a button at its right end
+        (the close box) and one beside it. The window manager draws each button as a square as
+        high as the bar, at the bar's right end, on the bar's one colour. The pointer is moved
+        away first: Xvfb draws it into the screen."""
+        self.move_pointer(1023, 767)
+        x, y, width, _ = self.geometry(wid)
+        text = self.out(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"])
+        left, _, top, _ = (int(n) for n in re.findall(r"\d+", text.split("=", 1)[1]))
+        size = top - left  # the bar's height, below the frame's outer border
+        bar = xwd.read(self.screen).area(x, y - size, width, size)
+        colours = [p for row in bar for p in row]
+        ground = max(set(colours), key=colours.count)
+
+        def holds_button(right):
+            return any(p != ground for row in bar for p in row[right - size:right])
+
+        return holds_button(width), holds_button(width - size)
+
     def drawn(self, wid):
         """Whether the screen shows the window as it has drawn itself. The window's own picture
         comes from the X server (`xwd -id`), the screen's from the file where Xvfb keeps it: a
@@ -387,15 +413,16 @@ class Display:
 
         wait_until("window activation", active)
 
-    def click_at(self, wid, x, y):
-        ox, oy = self.origin(wid)
-        to = (ox + x, oy + y)
+    def move_pointer(self, x, y):
         here = self.out(["xdotool", "getmouselocation", "--shell"])
         # --sync waits for the pointer to arrive, which it never does when it is there already.
-        if f"X={to[0]}\nY={to[1]}\n" in here:
-            self.xdo("click", "1")
-        else:
-            self.xdo("mousemove", "--sync", str(to[0]), str(to[1]), "click", "1")
+        if f"X={x}\nY={y}\n" not in here:
+            self.xdo("mousemove", "--sync", str(x), str(y))
+
+    def click_at(self, wid, x, y):
+        ox, oy = self.origin(wid)
+        self.move_pointer(ox + x, oy + y)
+        self.xdo("click", "1")
 
     def keys(self, *keys):
         self.xdo("key", "--delay", "40", *keys)
@@ -499,8 +526,10 @@ class Run:
 
     def check_frame(self, wid):
         """An editor window asks for a title bar with the system menu and its close box, and for
-        neither a minimise nor a maximise box (openbox draws those whatever a normal window asks:
-        it lets no Motif hint take a button away)."""
+        neither a minimise nor a maximise box; the window manager allows it to close but neither
+        to minimise nor to maximise, and its title bar shows no button beside the close box. The
+        main window, which asks for a minimise box, shows one there: the title bar is read where
+        the buttons are."""
         text = self.d.out(["xprop", "-id", str(wid), "_MOTIF_WM_HINTS"], check=False)
         hints = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", text)
         if not hints:
@@ -513,6 +542,16 @@ class Run:
             if not given or bits & needed != needed or bits & refused:
                 raise Failure(f'"{self.w.title}" asks for {what} {bits:#x} (Motif hints '
                               f"{text.strip()})")
+        allowed = self.d.allowed_actions(wid)
+        if "CLOSE" not in allowed or allowed & WM_MIN_MAX_ACTIONS:
+            raise Failure(f'the window manager allows "{self.w.title}" {sorted(allowed)}')
+        for window, title, shown in ((wid, self.w.title, False),
+                                     (self.main_window(), APP_TITLE, True)):
+            close, beside = self.d.title_buttons(window)
+            if not close or beside != shown:
+                raise Failure(f'the title bar of "{title}" shows ' + (
+                    "no close box" if not close else
+                    "a button beside the close box" if beside else "no minimise box"))
 
     def click_control(self, wid, name):
         x, y, width, height = (self.w.button(name) if name in ("Save", "Restore", "CloseBtn")
@@ -662,7 +701,7 @@ def main():
     ap.add_argument("--artifacts", help="screenshots and logs of failed scenarios go here")
     ap.add_argument("--only", nargs="*", help="run the scenarios whose names contain these words")
     args = ap.parse_args()
-    if missing_tools("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "xwd"):
+    if missing_tools("Xvfb", "jwm", "xdotool", "xwininfo", "xprop", "xwd"):
         return 1
 
     # ctest and the shell end us with SIGTERM or SIGINT; the children go in the finally below.

@@ -260,26 +260,32 @@ std::int64_t nanoseconds(const timespec& t) {
 using Answers = std::map<std::pair<std::string, std::string>, std::optional<RegistryValue>>;
 
 // The answers of every registry read in this run, by the file's device and inode, for as long as
-// its stamp stays: the search for the prefix and the editor that then opens it read the file
-// once between them, whichever path each reaches it by.
+// its stamp and its inode's change time stay: the search for the prefix and the editor that then
+// opens it read the file once between them, whichever path each reaches it by. The change time,
+// which no program can set, tells a new file that took a removed one's inode with the same size
+// and modification time.
 class KnownAnswers {
  public:
-  std::optional<std::optional<RegistryValue>> find(const FileStamp& stamp,
+  std::optional<std::optional<RegistryValue>> find(const FileStamp& stamp, std::int64_t changedNs,
                                                    const Answers::key_type& key) {
     const std::lock_guard lock(mutex_);
     const auto file = files_.find({stamp.device, stamp.inode});
-    if (file == files_.end() || file->second.stamp != stamp) return std::nullopt;
+    if (file == files_.end() || file->second.stamp != stamp ||
+        file->second.changedNs != changedNs) {
+      return std::nullopt;
+    }
     const auto known = file->second.answers.find(key);
     if (known == file->second.answers.end()) return std::nullopt;
     return known->second;
   }
 
-  void keep(const FileStamp& stamp, Answers::key_type key, std::optional<RegistryValue> value) {
+  void keep(const FileStamp& stamp, std::int64_t changedNs, Answers::key_type key,
+            std::optional<RegistryValue> value) {
     const std::lock_guard lock(mutex_);
     // More files than any home holds prefixes: a run that meets more starts afresh.
     if (files_.size() >= kLimit) files_.clear();
     Known& known = files_[{stamp.device, stamp.inode}];
-    if (known.stamp != stamp) known = {stamp, {}};
+    if (known.stamp != stamp || known.changedNs != changedNs) known = {stamp, changedNs, {}};
     known.answers.insert_or_assign(std::move(key), std::move(value));
   }
 
@@ -287,6 +293,7 @@ class KnownAnswers {
   static constexpr std::size_t kLimit = 4096;
   struct Known {
     FileStamp stamp;
+    std::int64_t changedNs = 0;
     Answers answers;
   };
   std::mutex mutex_;
@@ -331,7 +338,8 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   requireRegularFile(file, st);
   const FileStamp stamp = FileStamp::of(st);
   auto key = std::pair{std::string(keyPath), std::string(name)};
-  if (auto known = knownAnswers().find(stamp, key)) return std::move(*known);
+  const std::int64_t changedNs = nanoseconds(st.st_ctim);
+  if (auto known = knownAnswers().find(stamp, changedNs, key)) return std::move(*known);
 
   LookUp lookUp(keyPath, name);
   if (!readInLines(file, [&](std::string_view piece) { return lookUp.take(piece); })) {
@@ -339,7 +347,7 @@ std::optional<RegistryValue> WineRegistry::machineValue(std::string_view keyPath
   }
   std::optional<RegistryValue> value = lookUp.result();
   // Read after the stat, the content is never older than the stamp it is kept under.
-  if (stamp.settledAt(before)) knownAnswers().keep(stamp, std::move(key), value);
+  if (stamp.settledAt(before)) knownAnswers().keep(stamp, changedNs, std::move(key), value);
   return value;
 }
 

@@ -31,3 +31,14 @@ foreach(library gtest gtest_main gmock gmock_main)
     add_library(GTest::${library} ALIAS ${library})
   endif()
 endforeach()
+
+# libcsv compiled from the source of Debian's libcsv-dev (scripts/windows.sh unpacks it with
+# apt-get source), which ships its library for the build machine only.
+set(KVN_LIBCSV_SOURCE "" CACHE PATH "libcsv's source tree (Debian's source package libcsv)")
+if(NOT EXISTS "${KVN_LIBCSV_SOURCE}/libcsv.c")
+  message(FATAL_ERROR "KVN_LIBCSV_SOURCE names no libcsv source tree: scripts/windows.sh unpacks it")
+endif()
+enable_language(C)
+add_library(kvn_libcsv STATIC ${KVN_LIBCSV_SOURCE}/libcsv.c)
+target_include_directories(kvn_libcsv SYSTEM PUBLIC ${KVN_LIBCSV_SOURCE})
+add_library(LibCsv::csv ALIAS kvn_libcsv)

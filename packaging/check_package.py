@@ -21,7 +21,7 @@ from check_install import PROJECT_LICENSE, check_tree  # noqa: E402
 PROGRAMS = ["korvane-editor", "korvane-rules"]
 # Libraries the binaries link against, so dpkg-shlibdeps must have named their packages, and the
 # platform plugins Qt loads at run time, which no binary names.
-REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"]
+REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libcsv3", "libqt6core6", "libqt6widgets6", "qt6-qpa-plugins"]
 
 
 def control_field(deb, field):
@@ -56,7 +56,8 @@ SECTIONS = {
     "korvane-editor": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
                        "SEE ALSO"],
     "korvane-rules": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FIELDS",
-                      "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"],
+                      "MAKING AND SHARING A MOD", "EXIT STATUS", "ENVIRONMENT", "FILES",
+                      "EXAMPLES", "SEE ALSO"],
 }
 # The field list of korvane-rules has a subsection per unit, each with its fields.
 UNITS = ["capships", "fighters", "troops", "specops", "characters", "structures"]

@@ -23,8 +23,9 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 # shellcheck disable=SC2034  # used by the scripts that source this
 windows_packages=(
   cmake ninja-build ccache g++ g++-mingw-w64-x86-64-posix googletest libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev wine wine64 fonts-wine
-  fonts-liberation2 zip unzip python3 xvfb xauth x11-utils x11-apps jwm xdotool imagemagick
+  libcli11-dev nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev dpkg-dev wine wine64
+  fonts-wine fonts-liberation2 zip unzip python3 xvfb xauth x11-utils x11-apps jwm xdotool
+  imagemagick
 )
 
 # fresh_prefix FOLDER: makes FOLDER a new Wine prefix, the one that the commands after it use, and
@@ -77,4 +78,35 @@ configure() {
 # project_version DIR: the program's version, as the build folder DIR was configured with it.
 project_version() {
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
+# `apt-get source`, which builds of Debian's libraries for Windows use, needs a deb-src entry for
+# the suites the binary packages come from; adds them where none are there.
+kvn_deb_sources() {
+  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "Adding deb-src entries for the Debian suites in use" >&2
+  sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+    "${as_root[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources >/dev/null
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=900 >&2
+}
+
+# Prints the folder of libcsv's source for the Windows builds: the source of the very libcsv-dev
+# the Linux build uses, with Debian's patches, unpacked once per version.
+kvn_libcsv_source() {
+  local version src
+  version=$(dpkg-query -W -f '${source:Version}' libcsv-dev)
+  src=$kvn_cache_root/src/libcsv-$version
+  if [ ! -f "$src/.unpacked" ]; then
+    kvn_deb_sources
+    rm -rf "$src"
+    mkdir -p "$src"
+    (cd "$src" && apt-get source "libcsv=$version" >&2)
+    mv "$src"/libcsv-*/ "$src/tree"
+    touch "$src/.unpacked"
+  fi
+  echo "$src/tree"
 }

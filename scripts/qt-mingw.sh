@@ -16,6 +16,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/common.sh"
 cache_root=${KVN_QT_CACHE:-/var/cache/korvane}
 jobs=${KVN_QT_JOBS:-$(nproc)}
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
@@ -133,16 +134,7 @@ if [ -n "${KVN_QT_ARCHIVES:-}" ] && [ -f "$KVN_QT_ARCHIVES/$archive" ]; then
   fi
 fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-
-# apt-get source needs a deb-src entry for the suites the binary packages come from.
-if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  echo "Adding deb-src entries for the Debian suites in use" >&2
-  sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    "${as_root[@]}" tee /etc/apt/sources.list.d/korvane-deb-src.sources >/dev/null
-  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=900 >&2
-fi
+kvn_deb_sources
 
 src_parent=$cache_root/src
 src=$src_parent/qt6-base-$host_version-$patches_hash

@@ -28,7 +28,8 @@ if [ -f "$dir/CMakeCache.txt" ] &&
 fi
 configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_BUILD_GUI=ON \
+  -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$dir" -j"$(nproc)" --target korvane-editor korvane_gui_tests kvn-bench-menubar
 
 # copy_with_dlls FOLDER FILE...: puts the files into FOLDER (plugins with their folder, as

@@ -22,7 +22,8 @@ configure "$out/host" "${options[@]}"
 cmake --build "$out/host" -j"$(nproc)" --target korvane-rules kvn-make-demo
 
 configure "$out" "${options[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+  -DKVN_LIBCSV_SOURCE="$(kvn_libcsv_source)"
 cmake --build "$out" -j"$(nproc)"
 
 # The program is linked statically: the folder needs nothing but the program itself.
@@ -57,10 +58,14 @@ install_game() {
 install_game
 
 # What $rules prints for the arguments before "--" must be, byte for byte, what the Linux build
-# prints for those after it.
+# prints for those after it. With --once first, for a command that writes, each side runs it once.
 rules=$out/deploy/korvane-rules.exe
 same_output() {
-  local windows=()
+  local windows=() once=
+  if [ "$1" = --once ]; then
+    once=1
+    shift
+  fi
   while [ "$1" != -- ]; do
     windows+=("$1")
     shift
@@ -69,9 +74,12 @@ same_output() {
   "$out/host/korvane-rules" "$@" >"$out/linux.out"
   # Into a file and through a pipe: neither is a console, so both take the bytes as they are.
   wine "$rules" "${windows[@]}" >"$out/windows.out"
-  wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
-  local got
-  for got in "$out/windows.out" "$out/windows-pipe.out"; do
+  local outputs=("$out/windows.out") got
+  if [ -z "$once" ]; then
+    wine "$rules" "${windows[@]}" | cat >"$out/windows-pipe.out"
+    outputs+=("$out/windows-pipe.out")
+  fi
+  for got in "${outputs[@]}"; do
     if ! cmp "$got" "$out/linux.out"; then
       echo "windows.sh: korvane-rules ${windows[*]} differs from the Linux build" >&2
       exit 1
@@ -98,6 +106,43 @@ if [ "$cost" != 4321 ]; then
   echo "windows.sh: set wrote $cost, not 4321" >&2
   exit 1
 fi
+# A mod and a sheet made on Linux, applied on both sides: the same bytes, the same mod made back
+# from them, and the revert gives back the bytes from before. Wine takes Z: for the root.
+host=$out/host/korvane-rules
+same_files() {
+  if ! diff -r "$install/GDATA" "$linux_data"; then
+    echo "windows.sh: $1 wrote other bytes on Windows than on Linux" >&2
+    exit 1
+  fi
+}
+rm -rf "$out/before-mod" "$out/modded"
+cp -r "$linux_data" "$out/before-mod"
+cp -r "$linux_data" "$out/modded"
+"$host" --data "$out/modded" set fighters 1 Blasters=77 Rebel=false >/dev/null
+"$host" --data "$out/modded" set troops 2 Attack=55 >/dev/null
+"$host" --data "$out/modded" mod make --since "$linux_data" >"$out/demo-mod.json"
+same_output mod apply "Z:$PWD/$out/demo-mod.json" --dry-run -- --data "$linux_data" mod apply \
+  "$out/demo-mod.json" --dry-run
+same_files "mod apply --dry-run"
+same_output --once mod apply "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod apply \
+  "$out/demo-mod.json"
+same_files "mod apply"
+# No difference once applied: a mod is compared only where it names.
+same_output diff "Z:$PWD/$out/demo-mod.json" 'C:\Games\Korvane\GDATA' -- \
+  diff "$out/demo-mod.json" "$linux_data"
+same_output mod make --since "Z:$PWD/$out/before-mod" -- --data "$linux_data" mod make \
+  --since "$out/before-mod"
+same_output --once mod revert "Z:$PWD/$out/demo-mod.json" -- --data "$linux_data" mod revert \
+  "$out/demo-mod.json"
+same_files "mod revert"
+if ! diff -r "$install/GDATA" "$out/before-mod"; then
+  echo "windows.sh: mod revert did not give back the bytes from before the mod" >&2
+  exit 1
+fi
+"$host" --data "$out/modded" export fighters --format csv >"$out/fighters.csv"
+same_output --once import "Z:$PWD/$out/fighters.csv" -- --data "$linux_data" import \
+  "$out/fighters.csv"
+same_files "import of a CSV sheet"
 # In a console, here a pseudo-terminal that Wine's console writes to, a folder named beyond ASCII
 # reads as its name.
 console_folder='C:\Spiele\Über Korvane'

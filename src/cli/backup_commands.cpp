@@ -6,6 +6,7 @@
 
 #include "base/printable_text.h"
 #include "cli/field_access.h"
+#include "cli/records.h"
 #include "rules/catalogue.h"
 
 namespace kvn::cli {
@@ -114,7 +115,15 @@ void listBackups(const Backups& backups, std::ostream& out) {
   }
 }
 
-void restoreBackup(Source& source, const std::optional<std::string>& id, std::ostream& out) {
+FileImages backupImages(const Source& source, const std::optional<std::string>& id) {
+  const std::string folder = source.data().hostFolder();
+  const Backups& backups = *source.backups();
+  const auto all = backups.of(folder);
+  return verified(backups, all, chosen(all, id, folder));
+}
+
+void restoreBackup(Source& source, const std::optional<std::string>& id, bool dryRun,
+                   std::ostream& out) {
   // A missing rule file is what a restore puts back; a file that is there but cannot be read
   // whole is the user's to look at first.
   const auto problems = source.readEach();
@@ -131,13 +140,20 @@ void restoreBackup(Source& source, const std::optional<std::string>& id, std::os
   }
   const FileImages images = verified(backups, all, backup);
   std::vector<std::string> putBack;
+  for (const auto& p : problems) putBack.emplace_back(specOf(p.file).name);
+  if (dryRun && !putBack.empty()) {
+    std::string names;
+    for (const auto& name : putBack) names += (names.empty() ? "" : ", ") + name;
+    out << "dry run: " << names << " would be put back from " << label(backup) << " in " << folder
+        << ", and the other rule files restored from it; nothing written\n";
+    return;
+  }
   for (const auto& p : problems) {
-    const auto i = static_cast<std::size_t>(p.file);
-    source.createMissing(p.file, images[i]);
-    putBack.emplace_back(specOf(p.file).name);
+    source.createMissing(p.file, images[static_cast<std::size_t>(p.file)]);
   }
 
   RuleDataSet& data = source.load();
+  const Records before = dryRun ? snapshot(data, allUnits()) : Records();
   bool changed = false;
   int entries = 0;
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
@@ -164,6 +180,12 @@ void restoreBackup(Source& source, const std::optional<std::string>& id, std::os
     } else {
       out << "the other rule files hold " << which << " already" << unchecked << "\n";
     }
+    return;
+  }
+  if (dryRun) {
+    for (const auto& line : differences(before, snapshot(data, allUnits()))) out << line << "\n";
+    out << "dry run: " << which << " would be restored in " << folder << "; nothing written"
+        << unchecked << "\n";
     return;
   }
   source.describeSave("korvane-rules backup restore " + backup.id + ": " + std::to_string(entries) +

@@ -14,9 +14,12 @@
 
 #include "cli/backup_commands.h"
 #include "cli/check.h"
+#include "cli/csv_format.h"
 #include "cli/export_format.h"
 #include "cli/field_access.h"
 #include "cli/field_list.h"
+#include "cli/mod.h"
+#include "cli/mod_commands.h"
 #include "cli/records.h"
 #include "cli/source.h"
 #include "cli/subcommand.h"
@@ -161,6 +164,11 @@ Origin originOf(const GlobalOptions& o, std::ostream& err) {
   return {Origin::Kind::Prefix, search.prefix};
 }
 
+// The source of a command, which tells on stderr of an interrupted save it put right.
+Source sourceOf(const GlobalOptions& o, std::ostream& err, OpenFor mode = OpenFor::Reading) {
+  return Source(originOf(o, err), mode, &err);
+}
+
 // Every prefix that holds the record or whose system.reg cannot be read, when each was used
 // last, and which one is taken and why.
 int locateAll(const PrefixSearch& search, std::ostream& out, std::ostream& err) {
@@ -200,9 +208,10 @@ int check(Source& source, std::ostream& out) {
   return kNegative;
 }
 
-// Applies the records and writes the files when an entry changed; shows what changed.
-int change(Source& source, const Records& records, const std::string& command, std::ostream& out,
-           std::ostream& err) {
+// Applies the records and writes the files when an entry changed; shows what changed. A dry run
+// shows the same and writes nothing.
+int change(Source& source, const Records& records, const std::string& command, bool dryRun,
+           std::ostream& out, std::ostream& err) {
   source.lockFolder(err);
   RuleDataSet& data = source.load();
   const auto ids = unitIds({});
@@ -215,10 +224,13 @@ int change(Source& source, const Records& records, const std::string& command, s
   // Shown once written: a save that is refused must not have told of changes as if made.
   const auto lines = differences(before, snapshot(data, ids));
   const std::string count = std::to_string(changed) + (changed == 1 ? " entry" : " entries");
-  source.describeSave("korvane-rules " + command + ": " + count + " changed");
-  source.save();
+  if (!dryRun) {
+    source.describeSave("korvane-rules " + command + ": " + count + " changed");
+    source.save();
+  }
   for (const auto& line : lines) out << line << "\n";
-  out << count << " changed; rule files written\n";
+  out << (dryRun ? "dry run: " + count + " would change; nothing written\n"
+                 : count + " changed; rule files written\n");
   return kDone;
 }
 
@@ -237,15 +249,29 @@ Records assignments(const std::string& unitKey, const std::string& entry,
   return {UnitRecord{&unit, {record}}};
 }
 
-// An export file, or the rule files of a data folder or of a prefix (a folder with system.reg).
-Records recordsOf(const std::string& path, std::istream& in) {
+struct Named {
+  Records records;
+  bool file;  // an export or a mod, which may name a part of the entries only
+};
+
+// An export or a mod (what it changes, as its values to), or the rule files of a data folder or
+// of a prefix (a folder with system.reg).
+Named recordsOf(const std::string& path, std::istream& in, std::ostream& err) {
   std::error_code ec;
   const fs::path folder = pathFromUtf8(path);
-  if (path == "-" || !fs::is_directory(folder, ec)) return fromJson(readText(path, in));
+  if (path == "-" || !fs::is_directory(folder, ec)) {
+    const std::string text = readText(path, in);
+    return {looksLikeMod(text) ? appliedRecords(modFromJson(text)) : fromJson(text), true};
+  }
   const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
                                                                            : Origin::Kind::Folder;
-  Source source({kind, folder});
-  return snapshot(source.load(), unitIds({}));
+  Source source({kind, folder}, OpenFor::Reading, &err);
+  return {snapshot(source.load(), unitIds({})), false};
+}
+
+void addDryRun(CLI::App& cmd, bool& dryRun) {
+  cmd.add_flag("--dry-run", dryRun,
+               "Show what would change and the exit status it would have; write nothing");
 }
 
 std::vector<std::string> unitKeys() {
@@ -264,7 +290,7 @@ Action declareLocate(CLI::App& cmd) {
   return [all](const GlobalOptions& g, Streams s) {
     if (!g.data.empty()) {
       if (*all) throw InputError("locate --all looks for prefixes; --data names none");
-      Source source(originOf(g, s.err));
+      Source source = sourceOf(g, s.err);
       return locate(source, s.out, s.err);
     }
     const PrefixSearch search =
@@ -279,7 +305,7 @@ Action declareLocate(CLI::App& cmd) {
 
 Action declareCheck(CLI::App&) {
   return [](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err));
+    Source source = sourceOf(g, s.err);
     return check(source, s.out);
   };
 }
@@ -295,7 +321,7 @@ Action declareExport(CLI::App& cmd) {
   cmd.add_option("units", args->units, "units to export (default: all)")
       ->check(CLI::IsMember(unitKeys()));
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err));
+    Source source = sourceOf(g, s.err);
     const Records records = snapshot(source.load(), unitIds(args->units));
     s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
     return kDone;
@@ -303,11 +329,25 @@ Action declareExport(CLI::App& cmd) {
 }
 
 Action declareImport(CLI::App& cmd) {
-  auto file = std::make_shared<std::string>();
-  cmd.add_option("file", *file, "the export; - reads standard input")->required();
-  return [file](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
-    return change(source, fromJson(readText(*file, s.in)), "import", s.out, s.err);
+  struct Args {
+    std::string file;
+    bool dryRun = false;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("file", args->file, "the JSON or CSV export; - reads standard input")->required();
+  addDryRun(cmd, args->dryRun);
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+    const std::string text = readText(args->file, s.in);
+    if (!looksLikeCsv(text)) {
+      return change(source, fromJson(text), "import", args->dryRun, s.out, s.err);
+    }
+    // A sheet holds fields only: each field it changes is written in its own words, as a mod
+    // from the installation as it stands to the sheet's values would write it.
+    const Records sheet = fromCsv(text);
+    const Mod mod = makeMod(restrictedTo(snapshot(source.load(), unitIds({})), sheet), sheet, {});
+    return applyMods(source, {{args->file, mod}}, {.command = "import", .dryRun = args->dryRun},
+                     s.out, s.err);
   };
 }
 
@@ -316,6 +356,7 @@ Action declareSet(CLI::App& cmd) {
     std::string unit;
     std::string entry;
     std::vector<std::string> assignments;
+    bool dryRun = false;
   };
   auto args = std::make_shared<Args>();
   cmd.add_option("unit", args->unit, "the unit")->required()->check(CLI::IsMember(unitKeys()));
@@ -324,10 +365,11 @@ Action declareSet(CLI::App& cmd) {
                  "FIELD=VALUE, flags true or false; a field is named as `fields` lists it, "
                  "in any letter case, or by its caption")
       ->required();
+  addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
-    return change(source, assignments(args->unit, args->entry, args->assignments), "set", s.out,
-                  s.err);
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+    return change(source, assignments(args->unit, args->entry, args->assignments), "set",
+                  args->dryRun, s.out, s.err);
   };
 }
 
@@ -374,10 +416,15 @@ Action declareFields(CLI::App& cmd) {
 
 Action declareDiff(CLI::App& cmd) {
   auto sides = std::make_shared<std::array<std::string, 2>>();
-  cmd.add_option("a", (*sides)[0], "first folder, prefix or export")->required();
-  cmd.add_option("b", (*sides)[1], "second folder, prefix or export")->required();
+  cmd.add_option("a", (*sides)[0], "first folder, prefix, export or mod")->required();
+  cmd.add_option("b", (*sides)[1], "second folder, prefix, export or mod")->required();
   return [sides](const GlobalOptions&, Streams s) {
-    const auto lines = differences(recordsOf((*sides)[0], s.in), recordsOf((*sides)[1], s.in));
+    Named a = recordsOf((*sides)[0], s.in, s.err);
+    Named b = recordsOf((*sides)[1], s.in, s.err);
+    // Against an export or a mod, an installation shows only what that file names.
+    if (a.file && !b.file) b.records = restrictedTo(b.records, a.records);
+    if (b.file && !a.file) a.records = restrictedTo(a.records, b.records);
+    const auto lines = differences(a.records, b.records);
     for (const auto& line : lines) s.out << line << "\n";
     return lines.empty() ? kDone : kNegative;
   };
@@ -391,17 +438,94 @@ Action declareBackupList(CLI::App&) {
 }
 
 Action declareRestore(CLI::App& cmd) {
-  auto id = std::make_shared<std::string>();
-  CLI::Option* given = cmd.add_option("id", *id, "the backup's number (default: the original)");
-  return [id, given](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+  struct Args {
+    std::string id;
+    bool dryRun = false;
+  };
+  auto args = std::make_shared<Args>();
+  CLI::Option* given =
+      cmd.add_option("id", args->id, "the backup's number (default: the original)");
+  addDryRun(cmd, args->dryRun);
+  return [args, given](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
     // Like import, from its read to its write.
     source.lockFolder(s.err);
-    restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(*id),
-                  s.out);
+    restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(args->id),
+                  args->dryRun, s.out);
     return kDone;
   };
 }
+
+Action declareModMake(CLI::App& cmd) {
+  struct Args {
+    std::string since = "original";
+    std::string name;
+  };
+  auto args = std::make_shared<Args>();
+  cmd.add_option("--since", args->since,
+                 "the base: original (default: the data folder's original backup), a backup's "
+                 "number, or a folder, prefix or export");
+  cmd.add_option("--name", args->name, "the mod's name, for those who apply it");
+  return [args](const GlobalOptions& g, Streams s) {
+    Source source = sourceOf(g, s.err);
+    const Records now = snapshot(source.load(), unitIds({}));
+    const std::string& since = args->since;
+    const bool number = !since.empty() && std::all_of(since.begin(), since.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    const Records base = since == "original" ? backupRecords(source, std::nullopt)
+                         : number            ? backupRecords(source, since)
+                                             : recordsOf(since, s.in, s.err).records;
+    s.out << modToJson(makeMod(base, now, args->name));
+    return kDone;
+  };
+}
+
+std::function<Action(CLI::App&)> declareModChange(bool revert) {
+  return [revert](CLI::App& cmd) {
+    struct Args {
+      std::vector<std::string> files;
+      ModRun how;
+    };
+    auto args = std::make_shared<Args>();
+    args->how.command = revert ? "mod revert" : "mod apply";
+    args->how.revert = revert;
+    auto* files = cmd.add_option("files", args->files,
+                                 revert ? "the mod; - reads standard input"
+                                        : "the mods, checked against each other first; - reads "
+                                          "standard input")
+                      ->required();
+    if (revert) files->expected(1);
+    addDryRun(cmd, args->how.dryRun);
+    cmd.add_flag("--force", args->how.force, "Let the mod win every conflict");
+    return [args](const GlobalOptions& g, Streams s) {
+      std::vector<ModFile> mods;
+      for (const auto& file : args->files) {
+        try {
+          mods.push_back({file, modFromJson(readText(file, s.in))});
+        } catch (const InputError& e) {
+          throw InputError(file + ": " + e.what());
+        }
+      }
+      Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
+      return applyMods(source, mods, args->how, s.out, s.err);
+    };
+  };
+}
+
+const Subcommand kModCommands[] = {
+    {"make",
+     "Print a mod: every field and word that differs between the installation and a base, "
+     "with the base's value and the installation's.",
+     declareModMake},
+    {"apply",
+     "Apply mods: where the installation holds a change's base value it takes the mod's; where "
+     "it holds neither, a conflict. With conflicts nothing is written (exit 1) unless forced.",
+     declareModChange(false)},
+    {"revert",
+     "Undo a mod: where the installation holds the mod's value it takes the base's again; "
+     "conflicts as for apply.",
+     declareModChange(true)},
+};
 
 const Subcommand kBackupCommands[] = {
     {"list", "Show every backup: its data folder, number, time, and which is the original.",
@@ -421,8 +545,8 @@ const Subcommand kCommands[] = {
      declareCheck},
     {"export", "Print every entry with its number, name, fields and raw words.", declareExport},
     {"import",
-     "Apply a JSON export, whole or in part, as the editor would; nothing is written unless "
-     "all of it is allowed.",
+     "Apply a JSON or CSV export, whole or in part, as the editor would; nothing is written "
+     "unless all of it is allowed.",
      declareImport},
     {"set", "Change fields of one entry, as the editor would.", declareSet},
     {"fields",
@@ -430,13 +554,17 @@ const Subcommand kCommands[] = {
      "words and which kinds of entry may change it.",
      declareFields},
     {"diff",
-     "Compare two data folders, prefixes or JSON exports field by field; exit 1 when they "
-     "differ.",
+     "Compare two data folders, prefixes, JSON exports or mods field by field, an export or a "
+     "mod only where it names; exit 1 when they differ.",
      declareDiff},
     {"backup",
      "The copies of the rule files that saves keep: list them, or restore one.",
      {},
      kBackupCommands},
+    {"mod",
+     "Make, apply and revert mods: files of changes that another installation can take.",
+     {},
+     kModCommands},
 };
 
 struct Declared {
@@ -482,9 +610,8 @@ std::string parseProblem(CLI::App& app, const CLI::ParseError& e) {
   return "unknown command '" + rest.front() + "'; " + command + " takes " + names + help;
 }
 
-}  // namespace
-
-int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   GlobalOptions o;
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
@@ -506,6 +633,18 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
   if (prefix != nullptr) data->excludes(prefix);
   std::vector<Declared> declared;
   declare(app, kCommands, declared);
+  // Set after the subcommands, which would each take it on otherwise.
+  app.footer(
+      "Making and sharing a mod:\n"
+      "  korvane-rules mod make --name NAME > mod.json   the fields changed since the original\n"
+      "                                                  backup (--since N|PATH: another base)\n"
+      "  korvane-rules mod apply mod.json --dry-run      what it would change, nothing written\n"
+      "  korvane-rules mod apply mod.json                where a field holds the mod's base\n"
+      "                                                  value it takes the mod's; any other\n"
+      "                                                  value is a conflict: listed, nothing\n"
+      "                                                  written, exit 1 (--force: the mod wins)\n"
+      "  korvane-rules diff mod.json ~/.wine             no difference once applied\n"
+      "  korvane-rules mod revert mod.json               the base's values again, byte for byte");
 
   try {
     app.parse(argc, argv);
@@ -527,6 +666,20 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;
   }
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  const int status = runCommand(argc, argv, in, out, err);
+  // A full disk under `export > rules.json`, or /dev/full: a script must not take a cut export,
+  // or a missing report, for the whole.
+  if (!out.flush()) {
+    err << "korvane-rules: cannot write to standard output: what the command printed there is "
+           "incomplete\n";
+    return kFailed;
+  }
+  return status;
 }
 
 }  // namespace kvn::cli

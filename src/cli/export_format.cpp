@@ -6,17 +6,15 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
 #include "cli/field_access.h"
+#include "cli/json_reader.h"
 
 namespace kvn::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFormat = "korvane-rules";
 constexpr int kVersion = 1;
@@ -26,88 +24,8 @@ constexpr std::array<std::string_view, 6> kEntryKeys{"number", "name",   "file",
 // value recurses once per level.
 constexpr int kMaxDepth = 64;
 
-// Builds the document as the library does, but refuses what it would take quietly or report in
-// its own words: a key given twice in one object (the last would win), nesting deeper than
-// kMaxDepth, and a number beyond what a double holds.
-class Reader {
- public:
-  explicit Reader(Json& root) : dom_(root) {}
-
-  bool null() { return dom_.null(); }
-  bool boolean(bool value) { return dom_.boolean(value); }
-  bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
-  bool number_float(Json::number_float_t value, const Json::string_t& text) {
-    return dom_.number_float(value, text);
-  }
-  bool string(Json::string_t& value) { return dom_.string(value); }
-  bool binary(Json::binary_t& value) { return dom_.binary(value); }
-  bool start_object(std::size_t size) {
-    enter();
-    keys_.emplace_back();
-    return dom_.start_object(size);
-  }
-  bool key(Json::string_t& key) {
-    if (!keys_.back().insert(key).second) {
-      throw InputError("the key \"" + key + "\" is given twice in one object");
-    }
-    return dom_.key(key);
-  }
-  bool end_object() {
-    keys_.pop_back();
-    --depth_;
-    return dom_.end_object();
-  }
-  bool start_array(std::size_t size) {
-    enter();
-    return dom_.start_array(size);
-  }
-  bool end_array() {
-    --depth_;
-    return dom_.end_array();
-  }
-  template <class Exception>
-  bool parse_error(std::size_t, const std::string& token, const Exception& e) {
-    // 406: a number the lexer read but no double holds.
-    if (e.id == 406) {
-      throw InputError("the number " + token + " is too large (fields and words hold 0 to " +
-                       std::to_string(std::numeric_limits<std::uint32_t>::max()) + ")");
-    }
-    throw InputError(std::string("not JSON: ") + e.what());
-  }
-
- private:
-  void enter() {
-    if (++depth_ > kMaxDepth) {
-      throw InputError("nested more than " + std::to_string(kMaxDepth) +
-                       " deep; an export nests 5 deep");
-    }
-  }
-
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
-  std::vector<std::set<std::string>> keys_;
-  int depth_ = 0;
-};
-
 std::string fileOf(const Unit& unit, int item) {
   return std::string(specOf(partOf(unit, item).file).name);
-}
-
-// A number, a flag or a text, as the text the editor's parser reads.
-std::string textOf(const Json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
-}
-
-const Json& member(const Json& object, std::string_view key, std::string_view where) {
-  const auto it = object.find(key);
-  if (it == object.end()) {
-    throw InputError(std::string(where) + ": no \"" + std::string(key) + "\"");
-  }
-  return *it;
-}
-
-void requireObject(const Json& value, std::string_view where) {
-  if (!value.is_object()) throw InputError(std::string(where) + " is not a JSON object");
 }
 
 int itemOfEntry(const Unit& unit, const Json& entry) {
@@ -237,16 +155,6 @@ class Block {
   int members_ = 0;
 };
 
-std::string csvText(std::string_view text) {
-  if (text.find_first_of(",\"\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 }  // namespace
 
 std::string toJson(const Records& records) {
@@ -302,38 +210,8 @@ std::string toJson(const Records& records) {
   return out + "\n";
 }
 
-std::string toCsv(const Records& records) {
-  std::string out = "unit,number,name,field,value\n";
-  for (const auto& unitRecords : records) {
-    const Unit& unit = *unitRecords.unit;
-    for (const auto& record : unitRecords.entries) {
-      const std::string head = std::string(unit.key) + "," +
-                               std::to_string(unit.listNumber(record.item)) + "," +
-                               csvText(unit.names[record.item - 1]) + ",";
-      for (const auto& [f, v] : record.fields) {
-        const auto& row = unit.fields()[f];
-        out += head + std::string(row.name) + "," +
-               (row.isFlag() ? (v != 0 ? "true" : "false") : std::to_string(v)) + "\n";
-      }
-      for (const auto& [k, v] : record.words) {
-        out += head + wordName(k) + "," + std::to_string(v) + "\n";
-      }
-    }
-  }
-  return out;
-}
-
 Records fromJson(std::string_view text) {
-  Json root;
-  Reader reader(root);
-  Json::sax_parse(text, &reader);
-  if (!root.is_object() || root.value("format", Json()) != kFormat) {
-    throw InputError("not a korvane-rules export (it has no \"format\": \"korvane-rules\")");
-  }
-  if (root.value("version", Json()) != kVersion) {
-    throw InputError("export version " + root.value("version", Json()).dump() +
-                     " is not supported (only " + std::to_string(kVersion) + ")");
-  }
+  const Json root = readOurJson(text, kMaxDepth, kFormat, kVersion, "export");
   const Json& units = member(root, "units", "the export");
   requireObject(units, "\"units\"");
   Records records;

@@ -8,8 +8,7 @@
 //
 // "number" is the list number; "name", "file" and "entry" are for the reader and, when given,
 // must match. "fields" and "words" may list any part of the entry. Numbers may also be given as
-// texts the editor accepts ("$1F"). CSV, for spreadsheets, is written only: one line per field
-// or word, "unit,number,name,field,value", with words as "word 6".
+// texts the editor accepts ("$1F"). CSV, for spreadsheets, is in csv_format.h.
 
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@
 namespace kvn::cli {
 
 std::string toJson(const Records& records);
-std::string toCsv(const Records& records);
 // Throws InputError for text that is no export, or an entry, field or value that is not there or
 // not allowed.
 Records fromJson(std::string_view text);

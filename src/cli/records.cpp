@@ -27,29 +27,6 @@ bool writtenByAny(EntryLayout layout, const std::vector<int>& fields, int word) 
                      [&](int f) { return fieldWrites(layout[f], word); });
 }
 
-// The windows' rules, checked on what the entry became: read-only fields and entries keep their
-// values, Cost and Maintenance do not become 0. A flag word that changes while its field keeps
-// its value (2 becoming 1 in a store) is the editor's own doing and passes.
-void checkChange(const Unit& unit, int item, const Words& before, const Words& after) {
-  const auto layout = partOf(unit, item).layout;
-  const Words was = viewOf(layout, before);
-  const Words now = viewOf(layout, after);
-  for (std::size_t f = 0; f < layout.size(); ++f) {
-    const int field = static_cast<int>(f);
-    const auto access = unit.access(item, field);
-    if (was[f] == now[f] || access == Access::None) continue;
-    if (access == Access::ReadOnly) refuse(unit, item, layout[f].name, "read-only");
-    if (unit.zeroGuarded(field) && now[f] == 0) refuse(unit, item, layout[f].name, "may not be 0");
-  }
-  if (unit.sealed(item)) {
-    for (std::size_t k = 0; k < before.size(); ++k) {
-      if (before[k] != after[k]) {
-        refuse(unit, item, wordName(static_cast<int>(k)), "the entry is read-only");
-      }
-    }
-  }
-}
-
 bool applyEntry(RuleDataSet& data, const Unit& unit, const EntryRecord& record) {
   const auto& part = partOf(unit, record.item);
   const int entry = unit.locate(record.item)->entry;
@@ -112,7 +89,29 @@ std::vector<Difference> compare(const Pairs& a, const Pairs& b,
   return out;
 }
 
-const EntryRecord* find(const UnitRecord* records, int item) {
+}  // namespace
+
+void checkChange(const Unit& unit, int item, const Words& before, const Words& after) {
+  const auto layout = partOf(unit, item).layout;
+  const Words was = viewOf(layout, before);
+  const Words now = viewOf(layout, after);
+  for (std::size_t f = 0; f < layout.size(); ++f) {
+    const int field = static_cast<int>(f);
+    const auto access = unit.access(item, field);
+    if (was[f] == now[f] || access == Access::None) continue;
+    if (access == Access::ReadOnly) refuse(unit, item, layout[f].name, "read-only");
+    if (unit.zeroGuarded(field) && now[f] == 0) refuse(unit, item, layout[f].name, "may not be 0");
+  }
+  if (unit.sealed(item)) {
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (before[k] != after[k]) {
+        refuse(unit, item, wordName(static_cast<int>(k)), "the entry is read-only");
+      }
+    }
+  }
+}
+
+const EntryRecord* recordOf(const UnitRecord* records, int item) {
   if (records == nullptr) return nullptr;
   for (const auto& e : records->entries) {
     if (e.item == item) return &e;
@@ -120,14 +119,12 @@ const EntryRecord* find(const UnitRecord* records, int item) {
   return nullptr;
 }
 
-const UnitRecord* find(const Records& records, const Unit& unit) {
+const UnitRecord* recordOf(const Records& records, const Unit& unit) {
   for (const auto& r : records) {
     if (r.unit == &unit) return &r;
   }
   return nullptr;
 }
-
-}  // namespace
 
 Records snapshot(RuleDataSet& data, std::span<const UnitId> units) {
   Records records;
@@ -165,11 +162,11 @@ std::vector<std::string> differences(const Records& a, const Records& b) {
   std::vector<std::string> lines;
   for (auto id : allUnits()) {
     const Unit& unit = unitOf(id);
-    const UnitRecord* ra = find(a, unit);
-    const UnitRecord* rb = find(b, unit);
+    const UnitRecord* ra = recordOf(a, unit);
+    const UnitRecord* rb = recordOf(b, unit);
     for (int item = 1; item <= unit.itemCount(); ++item) {
-      const EntryRecord* ea = find(ra, item);
-      const EntryRecord* eb = find(rb, item);
+      const EntryRecord* ea = recordOf(ra, item);
+      const EntryRecord* eb = recordOf(rb, item);
       const std::string label = entryLabel(unit, item);
       if (!ea || !eb) {
         if (ea || eb) lines.push_back(label + ": only in " + (ea ? "A" : "B"));
@@ -193,6 +190,30 @@ std::vector<std::string> differences(const Records& a, const Records& b) {
     }
   }
   return lines;
+}
+
+Records restrictedTo(const Records& full, const Records& names) {
+  const auto named = [](const Pairs& pairs, int key) {
+    return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == key; });
+  };
+  Records kept;
+  for (const UnitRecord& wanted : names) {
+    const UnitRecord* have = recordOf(full, *wanted.unit);
+    if (have == nullptr) continue;
+    UnitRecord& unit = kept.emplace_back(UnitRecord{wanted.unit, {}});
+    for (const EntryRecord& entry : wanted.entries) {
+      const EntryRecord* there = recordOf(have, entry.item);
+      if (there == nullptr) continue;
+      EntryRecord& out = unit.entries.emplace_back(EntryRecord{entry.item, {}, {}});
+      for (const auto& field : there->fields) {
+        if (named(entry.fields, field.first)) out.fields.push_back(field);
+      }
+      for (const auto& word : there->words) {
+        if (named(entry.words, word.first)) out.words.push_back(word);
+      }
+    }
+  }
+  return kept;
 }
 
 }  // namespace kvn::cli

@@ -28,6 +28,10 @@ struct UnitRecord {
 
 using Records = std::vector<UnitRecord>;
 
+// The records of one unit, or of one item (nothing for a null `records`); null when not there.
+const UnitRecord* recordOf(const Records& records, const Unit& unit);
+const EntryRecord* recordOf(const UnitRecord* records, int item);
+
 // Every entry of the units, loaded as the editor's windows load them.
 Records snapshot(RuleDataSet& data, std::span<const UnitId> units);
 
@@ -39,6 +43,17 @@ Records snapshot(RuleDataSet& data, std::span<const UnitId> units);
 // an entry exactly. Throws InputError at the first change the windows would not allow; the
 // images may then hold part of the records and must not be saved.
 int apply(RuleDataSet& data, const Records& records);
+
+// The windows' rules, checked on what an entry became: read-only fields and entries keep their
+// values, Cost and Maintenance do not become 0. A flag word that changes while its field keeps
+// its value (2 becoming 1 in a store) is the editor's own doing and passes. Throws InputError
+// naming the first rule broken.
+void checkChange(const Unit& unit, int item, const std::vector<std::uint32_t>& before,
+                 const std::vector<std::uint32_t>& after);
+
+// The entries, fields and words of `full` that `names` names: what a partial export or a mod
+// can be compared with.
+Records restrictedTo(const Records& full, const Records& names);
 
 // One line per difference: "<entry> <field>: <a> -> <b>", "<entry>: only in B".
 std::vector<std::string> differences(const Records& a, const Records& b);

@@ -51,6 +51,29 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
   return files;
 }
 
+// Whether two folders hold the same files with the same bytes; else which file differs and where,
+// rather than the bytes of every file.
+inline testing::AssertionResult sameFiles(const std::map<std::string, std::string>& a,
+                                          const std::map<std::string, std::string>& b) {
+  if (a == b) return testing::AssertionSuccess();
+  for (const auto& [name, bytes] : a) {
+    const auto other = b.find(name);
+    if (other == b.end()) return testing::AssertionFailure() << name << " only in the first";
+    if (bytes == other->second) continue;
+    std::size_t at = 0;
+    while (at < bytes.size() && at < other->second.size() && bytes[at] == other->second[at]) ++at;
+    return testing::AssertionFailure() << name << " differs from byte " << at;
+  }
+  return testing::AssertionFailure() << "a file only in the second";
+}
+
+// One word of one entry of a rule file.
+struct Word {
+  const char* file;
+  int entry, word;
+  std::uint32_t value;
+};
+
 class RulesTest : public testing::Test {
  protected:
   // A demo installation (seed 1) with some known values: the first capital ship's Rebel word 2
@@ -90,6 +113,17 @@ class RulesTest : public testing::Test {
     f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word));
     for (int b = 0; b < 4; ++b) f.put(static_cast<char>(value >> (8 * b)));
     ASSERT_TRUE(f.flush()) << file;
+  }
+
+  // The bytes of a folder with these words written over them.
+  static std::map<std::string, std::string> with(std::map<std::string, std::string> bytes,
+                                                 const std::vector<Word>& words) {
+    for (const auto& w : words) {
+      const auto& desc = specOf(w.file);
+      const std::size_t at = kHeaderSize + (w.entry - 1) * desc.entrySize() + 4 * w.word;
+      for (int b = 0; b < 4; ++b) bytes.at(w.file).at(at + b) = static_cast<char>(w.value >> 8 * b);
+    }
+    return bytes;
   }
 
   std::uint32_t wordOf(const std::string& file, int entry, int word) const {

@@ -131,14 +131,22 @@ TEST_F(RulesTest, DiffOfTwoSeedsReadsPrefixesFoldersAndExportsAlike) {
 }
 #endif
 
-TEST_F(RulesTest, DiffOfAPartialExportNamesWhatTheOtherSideLacks) {
+// Against an installation, an export of some units says only what differs in those.
+TEST_F(RulesTest, DiffOfAPartialExportComparesOnlyWhatItNames) {
   const auto exported = runRules({dataArg(), "export", "specops"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   const auto file = dir_.write("specops.json", exported.out);
-  const auto diff = runRules({"diff", file.string(), data().string()});
+  const auto same = runRules({"diff", file.string(), data().string()});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+
+  ASSERT_EQ(runRules({dataArg(), "set", "capships", "1", "Cost=321"}).status, 0);
+  ASSERT_EQ(runRules({dataArg(), "set", "specops", "1", "Espionage=4321"}).status, 0);
+  const auto diff = runRules({"diff", data().string(), file.string()});
   EXPECT_EQ(diff.status, 1);
-  EXPECT_THAT(diff.out, HasSubstr("capships 001 (Alder Picket): only in B\n"));
-  EXPECT_THAT(diff.out, testing::Not(HasSubstr("specops")));
+  const auto was =
+      nlohmann::json::parse(exported.out)["units"]["specops"][0]["fields"]["Espionage"];
+  EXPECT_EQ(diff.out, "specops 001 (Pathfinder Team) Espionage: 4321 -> " + was.dump() + "\n");
 }
 
 #ifndef _WIN32
@@ -371,12 +379,19 @@ TEST_F(RulesTest, ExportShowsFieldsAsTheEditorDoes) {
   EXPECT_EQ(ship["words"]["6"], 2);
   EXPECT_FALSE(ship["words"].contains("8"));
 
+  // A row per entry, a column per field; the blasters' copy in word 21 stays in the JSON.
   const auto csv = runRules({dataArg(), "export", "--format", "csv", "fighters"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_THAT(csv.out, testing::StartsWith("unit,number,name,field,value\n"
-                                           "fighters,1,Swift Dart,Rebel,true\n"));
-  EXPECT_THAT(csv.out, HasSubstr("fighters,1,Swift Dart,Blasters,10\n"));
-  EXPECT_THAT(csv.out, HasSubstr("fighters,1,Swift Dart,word 21,10\n"));
+  const std::string head =
+      "unit,number,name,Rebel,Imperial,Cost,Maintenance,AIValue,Sensors,Shields,SquadronSize,SLE,"
+      "Maneur,Hyper,Blasters,Ions,Torpedo,Bombs,BombMod\r\n";
+  ASSERT_THAT(csv.out, testing::StartsWith(head + "fighters,1,\"Swift Dart\",true,false,"));
+  std::vector<std::string> cells;
+  std::istringstream row(
+      csv.out.substr(head.size(), csv.out.find('\r', head.size()) - head.size()));
+  for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells.size(), 19u);
+  EXPECT_EQ(cells[14], "10");
 }
 
 TEST(Rules, HelpAndBadCommandLines) {

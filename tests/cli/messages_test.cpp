@@ -27,7 +27,7 @@ const MessageCase kMessages[] = {
     {"UnknownCommand",
      {"foo"},
      "unknown command 'foo'; korvane-rules takes locate, check, export, import, set, fields, diff, "
-     "backup (see korvane-rules --help)",
+     "backup, mod (see korvane-rules --help)",
      2},
     {"NoCommand",
      {},

@@ -7,7 +7,8 @@ Starts the built editor on an X display and a D-Bus session of its own with the 
 names, roles, values and ranges of the controls; one edit made through accessible actions alone,
 checked in the rule file; the order in which Tab and Shift+Tab walk each window; Enter pressing
 Save from an edit and a check box under Qt's own and GTK's platform theme; and, for a table of
-scale factors and screen sizes, that every window opens wholly on the screen.
+scale factors and screen sizes, that every window and box opens wholly on the screen and that the
+control Tab reaches last in a window is then in sight.
 
 usage: run_a11y.py --editor PATH --make-demo PATH [--only PART...]
 """
@@ -97,12 +98,40 @@ TAB_ORDERS = {
         "Save", "Restore", "Close"],
 }
 
-# Scale factors by screen sizes: every window must open wholly on the screen, or at its top left
-# where it is larger than the screen.
+# Scale factors by screen sizes: every window must open wholly on the screen, a window larger than
+# the screen with its controls scrolled, so that every control can be reached: the one Tab reaches
+# last lies on the screen once it has the focus.
 SCALES = ["1", "1.25", "1.5", "2"]
 SCREENS = ["1280x800", "1920x1080", "3840x2160"]
-# The Help menu has no accelerator: it lies to the right of the Edit menu, About its second item.
-BOXES = [("About", ["alt+e", "Right", "Down", "Return"], "Escape")]
+
+
+def open_about(editor):
+    # The Help menu has no accelerator: it lies to the right of the Edit menu, About its second
+    # item.
+    editor.d.activate("Korvane: Editor")
+    editor.d.keys("alt+e", "Right", "Down", "Return")
+
+
+def open_question(editor):
+    """Close with the entry changed asks whether to save it."""
+    w = editor.window("Capital Ship Editor")
+    press(find(w, "check box", "Imperial"), "Toggle")
+    press(find(w, "push button", "Close"), "Press")
+
+
+def open_zero_warning(editor):
+    """A cost of 0 typed into its field and left is refused with a warning."""
+    title = "Fighters Editor"
+    editor.d.activate(title)
+    cost = find(editor.window(title), "spin button", "Ship Cost")
+    cost.queryComponent().grabFocus()
+    wait_until('"Ship Cost" to take the focus', lambda: editor.focused(editor.window(title)) == cost)
+    editor.d.keys("ctrl+a", "0", "Tab")
+
+
+# The boxes: how each is opened, its title, the key that closes it.
+BOXES = [(open_about, "About", "Escape"), (open_question, "Warning !", "Escape"),
+         (open_zero_warning, "Watch your step!", "Escape")]
 
 CONTROL_ROLES = {"spin button", "check box", "push button", "list"}
 
@@ -267,10 +296,26 @@ def check_enter(editor, problems, theme):
 
 def on_screen(frame, size):
     x, y, w, h = frame
-    if w <= size[0] and h <= size[1]:
-        return x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1]
-    # A frame border of an odd number of pixels is half a pixel at scale 2, rounded.
-    return 0 <= x <= 1 and 0 <= y <= 1
+    return x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1]
+
+
+def last_control_in_sight(editor, title, problems, where):
+    """Tab from the list round to the control it reaches last, which must then lie on the
+    screen (the window scrolls it into sight where the window is smaller than its controls)."""
+    order = TAB_ORDERS[title]
+    names = tab_walk(editor, title, "Tab", len(order) - 1)
+    if names != order:
+        problems.append(f'{where}: Tab in "{title}" goes {names}')
+        return
+    w = editor.window(title)
+    last = editor.focused(w)
+    box = last.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The accessible places are in the program's own pixels: the screen's size at its scale.
+    scale = float(editor.env["QT_SCALE_FACTOR"])
+    size = tuple(v / scale for v in editor.d.size)
+    if not on_screen((box.x, box.y, box.width, box.height), size):
+        problems.append(f'{where}: "{last.name}" of "{title}" lies at '
+                        f'{(box.x, box.y, box.width, box.height)}, off a screen of {size}')
 
 
 def check_scales(args, top, base, problems):
@@ -279,25 +324,29 @@ def check_scales(args, top, base, problems):
         display = Display(work, size=screen, bus_of=base)
         try:
             for scale in SCALES:
+                where = f"{screen} at {scale}"
                 editor = Editor(display, args.editor, args.make_demo, tempfile.mkdtemp(dir=work),
                                 env={"QT_SCALE_FACTOR": scale})
                 try:
-                    shown = [("Korvane: Editor", None)]
+                    def lies_on_screen(title):
+                        frames = display.frames(title)
+                        if not frames:
+                            problems.append(f'{where}: "{title}" is not shown')
+                        for frame in frames:
+                            if not on_screen(frame, display.size):
+                                problems.append(f'{where}: "{title}" lies at {frame}')
+                    lies_on_screen("Korvane: Editor")
                     for item, title, _ in WINDOWS:
                         editor.open(item, title)
-                        shown.append((title, None))
-                    for title, keys, close in BOXES:
-                        display.activate("Korvane: Editor")
-                        display.keys(*keys)
+                        lies_on_screen(title)
+                        last_control_in_sight(editor, title, problems, where)
+                    for opens, title, close in BOXES:
+                        opens(editor)
                         wait_until(f'the box "{title}"', lambda: display.frames(title))
-                        shown.append((title, close))
-                    for title, close in shown:
-                        for frame in display.frames(title):
-                            if not on_screen(frame, display.size):
-                                problems.append(f'{screen} at {scale}: "{title}" lies at {frame}')
-                        if close:
-                            display.activate(title)
-                            display.keys(close)
+                        lies_on_screen(title)
+                        display.activate(title)
+                        display.keys(close)
+                        wait_until(f'the box "{title}" to close', lambda: not display.frames(title))
                 finally:
                     editor.close()
         finally:

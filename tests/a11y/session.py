@@ -118,6 +118,7 @@ class Editor:
 
     def __init__(self, display, editor, make_demo, work, env=None):
         self.d = display
+        self.env = env or {}
         prefix = os.path.join(work, "prefix")
         made = subprocess.run([make_demo, prefix], capture_output=True, text=True, check=True)
         self.gdata = re.search(r"^Rule files:\s+(.*)$", made.stdout, re.M).group(1)

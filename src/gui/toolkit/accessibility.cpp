@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMetaObject>
 
+#include "gui/toolkit/client_area.h"
 #include "gui/toolkit/form.h"
 #include "gui/toolkit/group_frame.h"
 #include "gui/toolkit/number_edit.h"
@@ -142,8 +143,10 @@ class NumberField : public QAccessibleWidget,
   bool changeable() const { return spinner() && spinner()->isEnabled() && edit()->isEnabled(); }
 };
 
-// A window or a group box, whose children are its widgets but the spinners, each of which is part
-// of its edit's spin button.
+// A window, a group box or the pane a window scrolls, whose children are its widgets but the
+// spinners, each of which is part of its edit's spin button. A window sees its scrolled pane as
+// its one child, and the pane its window as its parent: the scroll area between them is only
+// the means of showing it.
 class Container : public QAccessibleWidget {
  public:
   Container(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
@@ -159,6 +162,12 @@ class Container : public QAccessibleWidget {
     return static_cast<int>(shown().indexOf(qobject_cast<QWidget*>(child->object())));
   }
 
+  QAccessibleInterface* parent() const override {
+    if (qobject_cast<const ClientPane*>(widget()))
+      return QAccessible::queryAccessibleInterface(widget()->window());
+    return QAccessibleWidget::parent();
+  }
+
   QString text(QAccessible::Text t) const override {
     // Qt would name a group box after the label or group around it.
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
@@ -172,6 +181,7 @@ class Container : public QAccessibleWidget {
     QList<QWidget*> widgets;
     for (QObject* o : widget()->children()) {
       auto* w = qobject_cast<QWidget*>(o);
+      if (auto* area = qobject_cast<ClientArea*>(w)) w = area->widget();
       if (w && !w->isWindow() && !qobject_cast<UpDown*>(w)) widgets.append(w);
     }
     return widgets;
@@ -201,6 +211,7 @@ QAccessibleInterface* ourWidgets(const QString&, QObject* o) {
     return new Container(group, QAccessible::Grouping);
   if (auto* form = qobject_cast<Form*>(o)) return new Container(form, QAccessible::Window);
   if (auto* panels = qobject_cast<StatusPanels*>(o)) return new StatusBar(panels);
+  if (auto* pane = qobject_cast<ClientPane*>(o)) return new Container(pane, QAccessible::Pane);
   return nullptr;
 }
 

@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 
+#include "gui/toolkit/client_area.h"
 #include "gui/toolkit/enter_key.h"
 #include "gui/toolkit/error_report.h"
 #include "gui/toolkit/hand_back.h"
+#include "gui/toolkit/on_screen.h"
 
 namespace kvn::ui {
 
@@ -76,7 +78,8 @@ class ActivationTracker : public QObject {
 Form::Form(const QString& objectName, const QString& caption, QSize client)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint) {
+                           Qt::WindowCloseButtonHint),
+      client_(client) {
   ActivationTracker::instance();
   sendEnterToForms();
   setObjectName(objectName);
@@ -97,6 +100,12 @@ void Form::showInFront() {
   show();
   raise();
   activateWindow();
+}
+
+void Form::setVisible(bool visible) {
+  // The screen may have changed since the window was last shown.
+  if (visible && !isVisible()) fitClient(this, client_, clientRoom(this));
+  QWidget::setVisible(visible);
 }
 
 bool Form::event(QEvent* e) {

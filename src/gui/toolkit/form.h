@@ -2,7 +2,8 @@
 #pragma once
 // A top-level window with the behaviour our windows rely on: an activation handler that runs only
 // when the window becomes active from another window of the program, a default button pressed by
-// Enter anywhere in it, a fixed frame, and closing that only hides it.
+// Enter anywhere in it, a fixed frame (its controls scrolled where the screen is too small for
+// it), and closing that only hides it.
 
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +25,8 @@ class Form : public QWidget {
   // Shows the window modeless and brings it to the front.
   void showInFront();
 
+  void setVisible(bool visible) override;
+
  protected:
   // Runs when the window becomes active from another window of the program: not on return from a
   // modal box, nor when the program regains focus from another application.
@@ -34,6 +37,7 @@ class Form : public QWidget {
 
  private:
   QPointer<QPushButton> default_;
+  QSize client_;
 };
 
 }  // namespace kvn::ui

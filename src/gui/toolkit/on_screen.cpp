@@ -22,6 +22,16 @@ QPoint placeWithin(QRect available, QPoint wanted, QSize client, QMargins frame)
                      available.top() + available.height() - outer.height())};
 }
 
+QSize scrolledClient(QSize client, QSize room, int scrollBar) {
+  bool across = client.width() > room.width();
+  bool down = client.height() > room.height();
+  // One scroll bar narrows the room the other way, and may call for the other.
+  if (down && !across) across = client.width() + scrollBar > room.width();
+  if (across && !down) down = client.height() + scrollBar > room.height();
+  return {std::min(room.width(), client.width() + (down ? scrollBar : 0)),
+          std::min(room.height(), client.height() + (across ? scrollBar : 0))};
+}
+
 namespace {
 
 // A window not yet shown has no frame yet; the window manager gives it the frame it gives the
@@ -39,6 +49,21 @@ QMargins frameOf(const QWidget* w) {
   return widest;
 }
 
+const QScreen* screenOf(const QWidget* w) {
+  if (const QScreen* s = QGuiApplication::screenAt(w->geometry().center())) return s;
+  return w->screen();
+}
+
+}  // namespace
+
+QSize clientRoom(const QWidget* w) {
+  const QScreen* screen = screenOf(w);
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  return screen->availableGeometry().size().shrunkBy(frameOf(w));
+}
+
+namespace {
+
 class OnScreen : public QObject {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -46,8 +71,7 @@ class OnScreen : public QObject {
     auto* w = static_cast<QWidget*>(o);
     // Menus and tool tips Qt places on the screen itself.
     if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) return false;
-    const QScreen* screen = QGuiApplication::screenAt(w->geometry().center());
-    if (!screen) screen = w->screen();
+    const QScreen* screen = screenOf(w);
     if (!screen) return false;
     // The client's place is set, not the frame's: Qt takes a move() of a window that the window
     // manager has not framed yet as the client's.

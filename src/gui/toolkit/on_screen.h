@@ -17,6 +17,15 @@ namespace kvn::ui {
 // available area's top left where it is wider or taller than the area.
 QPoint placeWithin(QRect available, QPoint wanted, QSize client, QMargins frame);
 
+// The client of a window that scrolls a client of `client` where `room` is too small for it:
+// `client` itself where it fits, otherwise as much of it as fits with the scroll bars (each
+// `scrollBar` thick) it then needs.
+QSize scrolledClient(QSize client, QSize room, int scrollBar);
+
+// The room a client of `w` has on the available area of the screen it opens on, inside the frame
+// the window manager gives it.
+QSize clientRoom(const QWidget* w);
+
 // From now on every top-level window of the program is moved onto its screen's available area as
 // it is shown.
 void keepWindowsOnScreen();

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kvn-bench-io <work-dir> <runs> <rounds>
 //
-// Times the editor's LoadAll followed by SaveAll on a generated demo installation against the
-// floor: the same nine files, each opened, read once, written once and closed with plain system
-// calls on paths known in advance. A second yardstick does what a plain program needs for a load
-// and a later save: open, read and close each file, then open, write and close each again. Each
-// run times <rounds> rounds of each in turn; prints one line per run: the editor's, the floor's and
-// the second yardstick's microseconds per round.
+// Times the editor's LoadAll followed by SaveAll on a generated demo installation, as the editor
+// and korvane-rules save (a backup kept, the record of the save written and removed, each file
+// flushed to the disk), against the floor: the same nine files, each opened, read once, written
+// once and closed with plain system calls on paths known in advance, nothing flushed. A second
+// yardstick does what a plain program needs for a load and a later save: open, read and close each
+// file, then open, write and close each again. A third is the floor with each file flushed
+// (fdatasync) before it is closed: the least a save that is on the disk when it returns costs.
+// Last, the editor's load and save without backups, which flushes each file but keeps no backup
+// and writes no record. Each run times <rounds> rounds of each in turn; prints one line per run:
+// microseconds per round of the editor, the floor, the second yardstick, the flushed floor and the
+// editor without backups.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,7 +45,7 @@ double microsecondsPerRound(int rounds, F&& round) {
 
 // One open per file for both steps, or (loadThenSave) one for the read and another for the write.
 void plainRound(const std::vector<std::string>& paths, std::vector<std::uint8_t>& buffer,
-                bool loadThenSave) {
+                bool loadThenSave, bool flushed = false) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const auto size = kvn::kCatalogue[i].imageSize();
     int fd = ::open(paths[i].c_str(), O_RDWR);
@@ -50,7 +55,8 @@ void plainRound(const std::vector<std::string>& paths, std::vector<std::uint8_t>
     if (loadThenSave && (::close(fd) != 0 || (fd = ::open(paths[i].c_str(), O_RDWR)) < 0)) {
       failed(paths[i]);
     }
-    if (::pwrite(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size) || ::close(fd) != 0) {
+    if (::pwrite(fd, buffer.data(), size, 0) != static_cast<ssize_t>(size) ||
+        (flushed && ::fdatasync(fd) != 0) || ::close(fd) != 0) {
       failed(paths[i]);
     }
   }
@@ -75,21 +81,33 @@ int main(int argc, char** argv) {
   kvn::WineRegistry registry(prefix);
   kvn::PosixFileAccess files{kvn::HostPathMapper(prefix)};
   kvn::RuleDataSet data(registry, files);
+  data.keepBackupsIn(std::filesystem::path(argv[1]) / "backups");
+  kvn::RuleDataSet unkept(registry, files);
   const auto editorRound = [&] {
     data.LoadAll();
     data.SaveAll();
   };
+  const auto unkeptRound = [&] {
+    unkept.LoadAll();
+    unkept.SaveAll();
+  };
   const auto floorRound = [&] { plainRound(paths, buffer, false); };
   const auto twoStepRound = [&] { plainRound(paths, buffer, true); };
-  // Once each before timing: the page cache and the dentries are warm for all.
+  const auto flushedRound = [&] { plainRound(paths, buffer, false, true); };
+  // Once each before timing: the page cache and the dentries are warm for all, and the editor's
+  // first save has taken the run's backup, which its later saves of the same bytes keep using.
   editorRound();
+  unkeptRound();
   floorRound();
   twoStepRound();
+  flushedRound();
   for (int run = 0; run < runs; ++run) {
     const double editor = microsecondsPerRound(rounds, editorRound);
     const double floor = microsecondsPerRound(rounds, floorRound);
     const double twoStep = microsecondsPerRound(rounds, twoStepRound);
-    std::printf("%.2f %.2f %.2f\n", editor, floor, twoStep);
+    const double flushed = microsecondsPerRound(rounds, flushedRound);
+    const double withoutBackups = microsecondsPerRound(rounds, unkeptRound);
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", editor, floor, twoStep, flushed, withoutBackups);
   }
   return 0;
 }

@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libyaml-cpp-dev libicu-dev libcsv-dev
   xvfb xauth x11-apps x11-utils imagemagick fonts-liberation2 fonts-dejavu-core
   jwm xdotool python3 libxcb1-dev desktop-file-utils appstream hyperfine jq
-  dpkg-dev file lintian python3-vdf clang libclang-rt-14-dev
+  dpkg-dev file lintian python3-vdf clang libclang-rt-14-dev strace
   at-spi2-core python3-pyatspi dbus-x11 qt6-gtk-platformtheme
 )
 [ $# -eq 0 ] || packages=("$@")

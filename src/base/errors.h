@@ -18,6 +18,8 @@ class Error : public std::runtime_error {
 class IoError : public Error {
  public:
   explicit IoError(int code);
+  // The same code with a message that says more than the table's: what a failed save touched.
+  IoError(int code, const std::string& message) : Error(message), code_(code) {}
   int code() const { return code_; }
   static std::string messageFor(int code);
 

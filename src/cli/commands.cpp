@@ -164,6 +164,11 @@ Origin originOf(const GlobalOptions& o, std::ostream& err) {
   return {Origin::Kind::Prefix, search.prefix};
 }
 
+// The source of a command, which tells on stderr of an interrupted save it put right.
+Source sourceOf(const GlobalOptions& o, std::ostream& err, OpenFor mode = OpenFor::Reading) {
+  return Source(originOf(o, err), mode, &err);
+}
+
 // Every prefix that holds the record or whose system.reg cannot be read, when each was used
 // last, and which one is taken and why.
 int locateAll(const PrefixSearch& search, std::ostream& out, std::ostream& err) {
@@ -251,7 +256,7 @@ struct Named {
 
 // An export or a mod (what it changes, as its values to), or the rule files of a data folder or
 // of a prefix (a folder with system.reg).
-Named recordsOf(const std::string& path, std::istream& in) {
+Named recordsOf(const std::string& path, std::istream& in, std::ostream& err) {
   std::error_code ec;
   const fs::path folder = pathFromUtf8(path);
   if (path == "-" || !fs::is_directory(folder, ec)) {
@@ -260,7 +265,7 @@ Named recordsOf(const std::string& path, std::istream& in) {
   }
   const auto kind = kWinePrefixes && fs::exists(folder / "system.reg", ec) ? Origin::Kind::Prefix
                                                                            : Origin::Kind::Folder;
-  Source source({kind, folder});
+  Source source({kind, folder}, OpenFor::Reading, &err);
   return {snapshot(source.load(), unitIds({})), false};
 }
 
@@ -285,7 +290,7 @@ Action declareLocate(CLI::App& cmd) {
   return [all](const GlobalOptions& g, Streams s) {
     if (!g.data.empty()) {
       if (*all) throw InputError("locate --all looks for prefixes; --data names none");
-      Source source(originOf(g, s.err));
+      Source source = sourceOf(g, s.err);
       return locate(source, s.out, s.err);
     }
     const PrefixSearch search =
@@ -300,7 +305,7 @@ Action declareLocate(CLI::App& cmd) {
 
 Action declareCheck(CLI::App&) {
   return [](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err));
+    Source source = sourceOf(g, s.err);
     return check(source, s.out);
   };
 }
@@ -316,7 +321,7 @@ Action declareExport(CLI::App& cmd) {
   cmd.add_option("units", args->units, "units to export (default: all)")
       ->check(CLI::IsMember(unitKeys()));
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err));
+    Source source = sourceOf(g, s.err);
     const Records records = snapshot(source.load(), unitIds(args->units));
     s.out << (args->format == "csv" ? toCsv(records) : toJson(records));
     return kDone;
@@ -332,7 +337,7 @@ Action declareImport(CLI::App& cmd) {
   cmd.add_option("file", args->file, "the JSON or CSV export; - reads standard input")->required();
   addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
     const std::string text = readText(args->file, s.in);
     if (!looksLikeCsv(text)) {
       return change(source, fromJson(text), "import", args->dryRun, s.out, s.err);
@@ -362,7 +367,7 @@ Action declareSet(CLI::App& cmd) {
       ->required();
   addDryRun(cmd, args->dryRun);
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
     return change(source, assignments(args->unit, args->entry, args->assignments), "set",
                   args->dryRun, s.out, s.err);
   };
@@ -414,8 +419,8 @@ Action declareDiff(CLI::App& cmd) {
   cmd.add_option("a", (*sides)[0], "first folder, prefix, export or mod")->required();
   cmd.add_option("b", (*sides)[1], "second folder, prefix, export or mod")->required();
   return [sides](const GlobalOptions&, Streams s) {
-    Named a = recordsOf((*sides)[0], s.in);
-    Named b = recordsOf((*sides)[1], s.in);
+    Named a = recordsOf((*sides)[0], s.in, s.err);
+    Named b = recordsOf((*sides)[1], s.in, s.err);
     // Against an export or a mod, an installation shows only what that file names.
     if (a.file && !b.file) b.records = restrictedTo(b.records, a.records);
     if (b.file && !a.file) a.records = restrictedTo(a.records, b.records);
@@ -442,7 +447,7 @@ Action declareRestore(CLI::App& cmd) {
       cmd.add_option("id", args->id, "the backup's number (default: the original)");
   addDryRun(cmd, args->dryRun);
   return [args, given](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+    Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
     // Like import, from its read to its write.
     source.lockFolder(s.err);
     restoreBackup(source, given->count() == 0 ? std::nullopt : std::optional<std::string>(args->id),
@@ -462,14 +467,14 @@ Action declareModMake(CLI::App& cmd) {
                  "number, or a folder, prefix or export");
   cmd.add_option("--name", args->name, "the mod's name, for those who apply it");
   return [args](const GlobalOptions& g, Streams s) {
-    Source source(originOf(g, s.err));
+    Source source = sourceOf(g, s.err);
     const Records now = snapshot(source.load(), unitIds({}));
     const std::string& since = args->since;
     const bool number = !since.empty() && std::all_of(since.begin(), since.end(),
                                                       [](char c) { return c >= '0' && c <= '9'; });
     const Records base = since == "original" ? backupRecords(source, std::nullopt)
                          : number            ? backupRecords(source, since)
-                                             : recordsOf(since, s.in).records;
+                                             : recordsOf(since, s.in, s.err).records;
     s.out << modToJson(makeMod(base, now, args->name));
     return kDone;
   };
@@ -501,7 +506,7 @@ std::function<Action(CLI::App&)> declareModChange(bool revert) {
           throw InputError(file + ": " + e.what());
         }
       }
-      Source source(originOf(g, s.err), OpenFor::ReadingAndWriting);
+      Source source = sourceOf(g, s.err, OpenFor::ReadingAndWriting);
       return applyMods(source, mods, args->how, s.out, s.err);
     };
   };
@@ -605,9 +610,8 @@ std::string parseProblem(CLI::App& app, const CLI::ParseError& e) {
   return "unknown command '" + rest.front() + "'; " + command + " takes " + names + help;
 }
 
-}  // namespace
-
-int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   GlobalOptions o;
   CLI::App app{"Reads, checks and changes the rule files of Korvane, as the editor does.",
                "korvane-rules"};
@@ -662,6 +666,20 @@ int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, 
     err << "korvane-rules: " << e.what() << "\n";
     return kFailed;
   }
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  const int status = runCommand(argc, argv, in, out, err);
+  // A full disk under `export > rules.json`, or /dev/full: a script must not take a cut export,
+  // or a missing report, for the whole.
+  if (!out.flush()) {
+    err << "korvane-rules: cannot write to standard output: what the command printed there is "
+           "incomplete\n";
+    return kFailed;
+  }
+  return status;
 }
 
 }  // namespace kvn::cli

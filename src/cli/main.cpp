@@ -7,6 +7,9 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  // The C++ streams on their own descriptors: they retry a write or read that a signal
+  // interrupted, where the C library's streams would report a failed write of standard output.
+  std::ios::sync_with_stdio(false);
   kvn::setUpStandardStreams();
   const std::vector<std::string> args = kvn::commandLine(argc, argv);
   std::vector<const char*> words;

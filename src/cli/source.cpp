@@ -24,11 +24,6 @@ class NoRegistry : public Registry {
   }
 };
 
-// The file name at the end of a program path.
-std::string nameOf(const std::string& path) {
-  return path.substr(path.find_last_of("\\/") + 1);
-}
-
 // A file that loads but that a save cannot open: what stops the save, and what to do.
 std::string unwritableText(const IoError& e) {
   return std::string(e.code() == 5 ? "read-only" : "not writable") + " (" + e.what() +
@@ -54,66 +49,44 @@ std::string problemOf(const IoError& e, const fs::path& host, std::size_t imageS
 
 }  // namespace
 
-// Passes every step on, and keeps which files a save wrote and which one it was at, so that a
-// failed save can say what it left behind.
-class WriteLog : public FileAccess {
- public:
-  explicit WriteLog(FileAccess& files) : files_(files) {}
-
-  void start() {
-    written_.clear();
-    current_.clear();
-  }
-  const std::vector<std::string>& written() const { return written_; }
-  const std::string& current() const { return current_; }
-
-  Handle open(const std::string& path) override {
-    current_ = nameOf(path);
-    wrote_ = false;
-    return files_.open(path);
-  }
-  void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
-  void write(Handle h, std::span<const std::uint8_t> buffer) override {
-    files_.write(h, buffer);
-    wrote_ = true;
-  }
-  std::uint64_t size(Handle h) override { return files_.size(h); }
-  void close(Handle h) override {
-    files_.close(h);
-    if (wrote_) written_.push_back(current_);
-  }
-  std::string hostPath(const std::string& path) const override { return files_.hostPath(path); }
-  void beginBatch() override { files_.beginBatch(); }
-  void endBatch() noexcept override { files_.endBatch(); }
-
- private:
-  FileAccess& files_;
-  std::vector<std::string> written_;
-  std::string current_;
-  bool wrote_ = false;
-};
-
 std::string nextStepWithoutRecord() {
   if (!kWinePrefixes) return "name the folder of the game's nine rule files with --data FOLDER";
   return "name the game's Wine prefix with --prefix PREFIX, or the folder of its nine rule files "
          "with --data FOLDER";
 }
 
-Source::Source(Origin origin, OpenFor mode) : origin_(std::move(origin)), mode_(mode) {
-  // The path mapper reads a path without a drive letter from the root, as Windows would. On
-  // Windows the system itself has no path.
-  if (!origin_.path.empty()) origin_.path = fs::absolute(origin_.path);
-  if (origin_.kind == Origin::Kind::Prefix) {
-    auto system = systemAccess(origin_.path, mode_);
-    registry_ = std::move(system.registry);
-    files_ = std::move(system.files);
-  } else {
-    registry_ = std::make_unique<NoRegistry>();
-    files_ = folderFileAccess(origin_.path, mode_);
-  }
-  log_ = std::make_unique<WriteLog>(*files_);
-  data_ = std::make_unique<RuleDataSet>(*registry_, *log_);
+namespace {
+
+// The path mapper reads a path without a drive letter from the root, as Windows would. On Windows
+// the system itself has no path.
+Origin absolute(Origin origin) {
+  if (!origin.path.empty()) origin.path = fs::absolute(origin.path);
+  return origin;
+}
+
+SystemAccess accessOf(const Origin& origin, OpenFor mode) {
+  if (origin.kind == Origin::Kind::Prefix) return systemAccess(origin.path, mode);
+  return {std::make_unique<NoRegistry>(), folderFileAccess(origin.path, mode)};
+}
+
+}  // namespace
+
+Source::Source(Origin origin, OpenFor mode, std::ostream* notices)
+    : Source(absolute(origin), accessOf(absolute(origin), mode), mode, notices) {}
+
+Source::Source(Origin origin, SystemAccess system, OpenFor mode, std::ostream* notices)
+    : origin_(std::move(origin)),
+      mode_(mode),
+      registry_(std::move(system.registry)),
+      files_(std::move(system.files)),
+      notices_(notices) {
+  data_ = std::make_unique<RuleDataSet>(*registry_, *files_);
   data_->keepBackupsIn(userBackupFolder());
+  // A source for reading puts back the files of an interrupted save through files it may write.
+  if (mode_ == OpenFor::Reading) {
+    repair_ = accessOf(origin_, OpenFor::ReadingAndWriting).files;
+    data_->putBackThrough(*repair_);
+  }
 }
 
 Source::~Source() = default;
@@ -176,7 +149,12 @@ std::vector<FileProblem> Source::readEach() {
   hostFolder();
   std::vector<FileProblem> problems;
   try {
-    data_->LoadAll();
+    if (lock_) {
+      data_->LoadAll(*lock_);
+    } else {
+      data_->LoadAll();
+    }
+    tellNotice();
     return problems;
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
@@ -235,19 +213,17 @@ void Source::lockFolder(std::ostream& notices) {
 
 void Source::save() {
   if (mode_ == OpenFor::Reading) throw std::logic_error("a source for reading does not save");
-  log_->start();
-  try {
-    if (lock_) {
-      data_->SaveAll(*lock_);
-    } else {
-      data_->SaveAll();
-    }
-  } catch (const IoError& e) {
-    std::string written;
-    for (const auto& name : log_->written()) written += (written.empty() ? "" : ", ") + name;
-    throw Error("cannot write " + log_->current() + " in " + hostFolder().string() + ": " +
-                e.what() + "; " +
-                (written.empty() ? "no file written" : "already written: " + written));
+  if (lock_) {
+    data_->SaveAll(*lock_);
+  } else {
+    data_->SaveAll();
+  }
+  tellNotice();
+}
+
+void Source::tellNotice() {
+  if (const auto notice = data_->takeNotice(); notice && notices_) {
+    *notices_ << "korvane-rules: " << *notice << "\n" << std::flush;
   }
 }
 

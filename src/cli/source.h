@@ -13,6 +13,7 @@
 
 #include "platform/file_access.h"
 #include "platform/folder_lock.h"
+#include "platform/platform.h"
 #include "platform/registry.h"
 #include "store/rule_data_set.h"
 
@@ -39,13 +40,15 @@ struct FileProblem {
 // What to do when the installation is not where the command looked: name it.
 std::string nextStepWithoutRecord();
 
-class WriteLog;
-
 class Source {
  public:
   // A source for reading opens the rule files for reading only; only one that writes them opens
   // them for writing too, so that files nobody may write can still be read.
-  explicit Source(Origin origin, OpenFor mode = OpenFor::Reading);
+  // `notices`, when given, is told once that an earlier save into the folder had not finished and
+  // the files were put back, when a load or save finds one.
+  explicit Source(Origin origin, OpenFor mode = OpenFor::Reading, std::ostream* notices = nullptr);
+  // The rule files read through `system` (a test's file layer) rather than the system's own.
+  Source(Origin origin, SystemAccess system, OpenFor mode, std::ostream* notices);
   ~Source();
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
@@ -76,8 +79,8 @@ class Source {
   // another holds it (scripts rely on the runs taking turns); a wait that lasts says so once on
   // `notices`, so that a user sees why the command does not return.
   void lockFolder(std::ostream& notices);
-  // Writes the images back, as the editor's File > Save does. A failure names the file it
-  // stopped at and the files written before it.
+  // Writes the images back, as the editor's File > Save does: all nine or none. A failure names
+  // every file it touched and says what the files hold now.
   void save();
 
  private:
@@ -85,9 +88,13 @@ class Source {
   OpenFor mode_;
   std::unique_ptr<Registry> registry_;
   std::unique_ptr<FileAccess> files_;
-  std::unique_ptr<WriteLog> log_;
+  std::ostream* notices_;
+  // Files that may be written, through which a source for reading puts back an interrupted save.
+  std::unique_ptr<FileAccess> repair_;
   std::unique_ptr<RuleDataSet> data_;
   std::optional<FolderLock> lock_;
+
+  void tellNotice();
 };
 
 }  // namespace kvn::cli

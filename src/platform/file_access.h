@@ -28,6 +28,9 @@ class FileAccess {
   virtual void read(Handle h, std::span<std::uint8_t> buffer) = 0;
   // Writes the whole buffer at offset 0 in one write; a short write throws IoError(101).
   virtual void write(Handle h, std::span<const std::uint8_t> buffer) = 0;
+  // Returns once what was written through `h` is on the disk, not only in the system's cache: a
+  // save counts a file as written only after this.
+  virtual void flush(Handle h) = 0;
   // The file's length in bytes: how a save tells that the file was replaced or cut since it was
   // read, which its first image-size bytes alone would not show.
   virtual std::uint64_t size(Handle h) = 0;

@@ -23,6 +23,18 @@ void writeNewFileDurably(const std::filesystem::path& file, std::span<const std:
 // std::filesystem::filesystem_error naming the folder.
 void flushFolder(const std::filesystem::path& folder);
 
+// Makes the folder `folder` in a folder that exists; false when something of that name is there
+// already. Throws std::filesystem::filesystem_error naming it for any other failure.
+bool makeFolder(const std::filesystem::path& folder);
+
+// Gives `from` the name `to`, in one step, replacing a file of that name. Throws
+// std::filesystem::filesystem_error naming `from`.
+void renameEntry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the file `file`; one that is not there counts as removed. Throws
+// std::filesystem::filesystem_error naming it.
+void removeFile(const std::filesystem::path& file);
+
 // The bytes of `file`, links followed, when it is a regular file of at most `maxBytes` bytes.
 // Throws Error naming the file when it is anything else or cannot be read.
 std::vector<std::uint8_t> readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);

@@ -29,6 +29,13 @@ constexpr std::string_view kDigestLine = "sha256 ";
 // Written under another name and renamed when complete: a backup is finished, in one step, when
 // its text file appears.
 constexpr std::string_view kPartialInfoFile = "backup.txt.part";
+// A backup being removed is first renamed to this and its number, which no backup bears: it
+// leaves the list in one step, so a removal cut short never leaves a damaged backup listed.
+constexpr std::string_view kRemovedPrefix = "removed-";
+
+// When this run began: an unfinished backup folder older than that was left by a run that ended
+// while it wrote, and is removed; a younger one may be another program's, still being written.
+const fs::file_time_type kRunStart = fs::file_time_type::clock::now();
 
 // A data folder's path can be longer than a file name may be and hold any character; a hash of it
 // names its folder instead, and the backups' text files say which folder it is.
@@ -163,19 +170,56 @@ std::vector<BackupInfo> backupsIn(const fs::path& group) {
   return backups;
 }
 
+void removeBackupFolder(const fs::path& folder) {
+  const fs::path removed =
+      folder.parent_path() / (std::string(kRemovedPrefix) + folder.filename().string());
+  try {
+    renameEntry(folder, removed);
+  } catch (const fs::filesystem_error&) {
+    return;  // still whole and listed; the next save tries again
+  }
+  std::error_code ec;
+  fs::remove_all(removed, ec);
+}
+
+// What runs that ended while they wrote left behind: backup folders without their text file,
+// and backups whose removal was cut short.
+void removeLeftovers(const fs::path& group) {
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(group, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!isFolder(*it)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.starts_with(kRemovedPrefix) && numberOf(name.substr(kRemovedPrefix.size()))) {
+      leftovers.push_back(it->path());
+      continue;
+    }
+    std::error_code missing;
+    std::error_code age;
+    if (numberOf(name) &&
+        fs::symlink_status(it->path() / Backups::kInfoFile, missing).type() ==
+            fs::file_type::not_found &&
+        fs::last_write_time(it->path(), age) < kRunStart && !age) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const auto& folder : leftovers) {
+    std::error_code removed;
+    fs::remove_all(folder, removed);
+  }
+}
+
 // The original stays, and so does a backup whose text file cannot be read: it may be the
 // original. Of the others only the newest are kept.
 void prune(const fs::path& group) {
+  removeLeftovers(group);
   std::vector<fs::path> others;
   for (const auto& n : numberedIn(group)) {
     if (!n.info.original && n.info.problem.empty()) others.push_back(n.info.folder);
   }
   if (others.size() <= Backups::kKeptBesidesOriginal) return;
   others.resize(others.size() - Backups::kKeptBesidesOriginal);
-  for (const auto& folder : others) {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  for (const auto& folder : others) removeBackupFolder(folder);
 }
 
 // Takes the number after the newest finished backup, or the next free one: another program may
@@ -185,12 +229,7 @@ fs::path claimFolder(const fs::path& group, const std::vector<Numbered>& finishe
   number = finished.empty() ? 0 : finished.back().number;
   while (number < Backups::kMaxNumber) {
     const fs::path folder = group / folderName(++number);
-    std::error_code ec;
-    if (fs::create_directory(folder, ec)) return folder;
-    std::error_code absent;
-    if (!fs::exists(fs::symlink_status(folder, absent))) {
-      throw fs::filesystem_error("create", folder, ec);
-    }
+    if (makeFolder(folder)) return folder;
   }
   throw Error("Not saved: no backup number is left in " + group.string() + " after " +
               folderName(number) + "; move the backup of that number away");
@@ -234,10 +273,12 @@ const BackupInfo& Backups::keep(const std::string& dataFolder, const FileImages&
   try {
     // The folders made here are flushed too, each in the folder that holds its name.
     std::vector<fs::path> flushed{group};
+    std::vector<fs::path> missing;
     for (fs::path f = group; !fs::exists(f) && f.has_relative_path(); f = f.parent_path()) {
       flushed.push_back(f.parent_path());
+      missing.push_back(f);
     }
-    fs::create_directories(group);
+    for (auto f = missing.rbegin(); f != missing.rend(); ++f) makeFolder(*f);
     const auto finished = numberedIn(group);
     info.original = finished.empty();
     unsigned long number = 0;
@@ -248,7 +289,7 @@ const BackupInfo& Backups::keep(const std::string& dataFolder, const FileImages&
         writeNewFileDurably(info.folder / kCatalogue[i].name, current[i]);
       }
       writeNewFileDurably(info.folder / kPartialInfoFile, bytesOf(infoText(info)));
-      fs::rename(info.folder / kPartialInfoFile, info.folder / kInfoFile);
+      renameEntry(info.folder / kPartialInfoFile, info.folder / kInfoFile);
       // Every name on the way to the files, so that none of them is lost once a rule file changes.
       flushFolder(info.folder);
       for (const auto& folder : flushed) flushFolder(folder);

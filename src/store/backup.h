@@ -80,9 +80,10 @@ class Backups {
   // missing, no regular file, not of its image size or not the file that was kept.
   FileImages read(const BackupInfo& backup) const;
 
- private:
+  // The folder of `dataFolder`'s backups, which may not exist yet.
   std::filesystem::path folderOf(const std::string& dataFolder) const;
 
+ private:
   std::filesystem::path root_;
   std::string takenBy_;
   std::map<std::string, BackupInfo> kept_;

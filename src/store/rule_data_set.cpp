@@ -2,10 +2,14 @@
 #include "store/rule_data_set.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <numeric>
 #include <optional>
 
 #include "base/errors.h"
+#include "base/sha256.h"
 #include "platform/platform.h"
+#include "store/save_record.h"
 
 namespace kvn {
 
@@ -69,8 +73,18 @@ std::vector<std::uint8_t> merged(const RuleFileSpec& spec, std::span<const std::
   return out;
 }
 
-bool same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+std::vector<std::size_t> allFiles() {
+  std::vector<std::size_t> all(kRuleFileCount);
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  return all;
+}
+
+std::string namesOf(const std::vector<std::size_t>& files) {
+  std::string names;
+  for (const std::size_t i : files) {
+    names += (names.empty() ? "" : ", ") + std::string(kCatalogue[i].name);
+  }
+  return names;
 }
 
 }  // namespace
@@ -119,17 +133,39 @@ void RuleDataSet::readInto(RuleFile& f, FileAccess::Handle h) {
   f.complete_ = true;
 }
 
-void RuleDataSet::LoadAll() {
+void RuleDataSet::locate() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
   folder_ = folder;
   for (auto& f : files_) f.path_ = folder + std::string(f.spec().name);
+}
 
+void RuleDataSet::readAll() {
   const FileAccess::Batch batch(io_);
   OpenFiles open(io_);
   for (auto& f : files_) open.add(io_.open(f.path_));
   for (std::size_t i = 0; i < files_.size(); ++i) readInto(files_[i], open.at(i));
   open.closeAll();
+}
+
+void RuleDataSet::LoadAll() {
+  locate();
+  std::optional<FolderLock> lock;
+  if (backups_) {
+    try {
+      lock.emplace(pathFromUtf8(hostFolder()), lockPatience_);
+    } catch (const IoError&) {
+      // A folder that cannot be opened holds no files to put back; the reads say what is wrong.
+    }
+  }
+  if (lock) finishInterruptedSave();
+  readAll();
+}
+
+void RuleDataSet::LoadAll(const FolderLock&) {
+  locate();
+  finishInterruptedSave();
+  readAll();
 }
 
 void RuleDataSet::requireComplete() const {
@@ -149,25 +185,88 @@ void RuleDataSet::SaveAll() {
 
 void RuleDataSet::SaveAll(const FolderLock&) {
   requireComplete();
+  finishInterruptedSave();
   const FileAccess::Batch batch(io_);
   const FileImages disk = readDisk();
   FileImages next;
-  bool replacesOthers = false;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const auto& f = files_[i];
     next[i] = merged(f.spec(), f.known_, f.image_, disk[i]);
-    replacesOthers = replacesOthers || (!same(disk[i], f.known_) && !same(next[i], disk[i]));
   }
-  keepBackup(disk, replacesOthers);
+  const BackupInfo* backup = keepBackup(disk);
+  if (backup) recordSaveUnderWay(*backups_, hostFolder(), *backup);
+  WriteProgress progress;
+  try {
+    writeFiles(io_, next, allFiles(), progress, false);
+  } catch (const IoError& e) {
+    throw IoError(e.code(), "Not saved: cannot write " + std::string(kCatalogue[progress.at].name) +
+                                " in " + hostFolder() + ": " + e.what() +
+                                putBack(disk, progress.touched, backup));
+  }
+  if (backup) {
+    try {
+      endSaveUnderWay(*backups_, hostFolder());
+    } catch (const Error& e) {
+      throw Error("Not saved: " + std::string(e.what()) + putBack(disk, allFiles(), backup));
+    }
+  }
   for (std::size_t i = 0; i < files_.size(); ++i) {
     auto& f = files_[i];
-    OpenFiles open(io_);
-    io_.write(open.add(io_.open(f.path_)), next[i]);
-    open.closeAll();
     std::copy(next[i].begin(), next[i].end(), f.image_.begin());
     f.known_ = std::move(next[i]);
   }
   for (auto& f : files_) f.modified_ = false;
+}
+
+void RuleDataSet::writeFiles(FileAccess& io, const FileImages& images,
+                             const std::vector<std::size_t>& which, WriteProgress& progress,
+                             bool verify) {
+  for (const std::size_t i : which) {
+    progress.at = i;
+    OpenFiles open(io);
+    const auto h = open.add(io.open(files_[i].path_));
+    progress.touched.push_back(i);
+    io.write(h, images[i]);
+    io.flush(h);
+    if (verify) {
+      std::vector<std::uint8_t> back(images[i].size());
+      io.read(h, back);
+      if (back != images[i]) {
+        throw Error(std::string(kCatalogue[i].name) + " does not read back as it was written");
+      }
+    }
+    open.closeAll();
+  }
+}
+
+// Writes back the bytes a failed save replaced in the files it touched, and says what the files
+// hold now. Put back whole, they hold what they held before the save, and its record goes; else
+// the record stays, and the next start puts all nine back from its backup.
+std::string RuleDataSet::putBack(const FileImages& disk, const std::vector<std::size_t>& touched,
+                                 const BackupInfo* backup) {
+  const std::string names = namesOf(touched);
+  const std::string were = touched.size() == 1 ? " was" : " were";
+  try {
+    WriteProgress progress;
+    writeFiles(io_, disk, touched, progress, true);
+  } catch (const Error& e) {
+    const std::string after =
+        backup ? "; the next start of the editor or of korvane-rules puts all nine back from "
+                 "backup " +
+                     backup->id
+               : "";
+    return "; " + names + (touched.size() == 1 ? " holds" : " hold") +
+           " the new bytes in part or whole and could not be put back (" + e.what() +
+           "); the other files hold what they held before the save" + after;
+  }
+  try {
+    if (backup) endSaveUnderWay(*backups_, hostFolder());
+  } catch (const Error&) {
+    // The record stays; the next start writes the same bytes from its backup again.
+  }
+  if (touched.empty()) return "; no rule file was written";
+  return "; " + names + were + " written and" + (touched.size() == 1 ? " has" : " have") +
+         " been put back, so all nine files hold what they held before the save";
 }
 
 FileImages RuleDataSet::readDisk() {
@@ -175,11 +274,17 @@ FileImages RuleDataSet::readDisk() {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const auto& f = files_[i];
     disk[i].resize(f.image_.size());
-    OpenFiles open(io_);
-    const auto h = open.add(io_.open(f.path_));
-    const std::uint64_t size = io_.size(h);
-    io_.read(h, disk[i]);
-    open.closeAll();
+    std::uint64_t size = 0;
+    try {
+      OpenFiles open(io_);
+      const auto h = open.add(io_.open(f.path_));
+      size = io_.size(h);
+      io_.read(h, disk[i]);
+      open.closeAll();
+    } catch (const IoError& e) {
+      throw IoError(e.code(), "Not saved: cannot read " + std::string(f.spec().name) + " in " +
+                                  hostFolder() + ": " + e.what() + "; no rule file was written");
+    }
     // Another length is another file (replaced, cut or extended): its entries may no longer lie
     // where they lay when it was read.
     if (size != f.knownSize_) {
@@ -207,13 +312,59 @@ std::string RuleDataSet::hostFolder() const {
   return folder_.empty() ? std::string() : io_.hostPath(folder_);
 }
 
-// The first save of a run keeps what it replaces; a later one only what another program wrote
-// since, which no backup of this run holds.
-void RuleDataSet::keepBackup(const FileImages& disk, bool replacesOthers) {
+// A save replaces the bytes on disk; only the run's own backup of these very bytes spares a new
+// one, so that what an earlier save of this run wrote is in a backup too.
+const BackupInfo* RuleDataSet::keepBackup(const FileImages& disk) {
+  if (!backups_) return nullptr;
+  const std::string folder = hostFolder();
+  if (const BackupInfo* kept = backups_->keptThisRun(folder)) {
+    bool holdsDisk = true;
+    for (std::size_t i = 0; i < disk.size(); ++i) {
+      holdsDisk = holdsDisk && kept->digests[i] == sha256Hex(disk[i]);
+    }
+    std::error_code ec;
+    if (holdsDisk && std::filesystem::exists(kept->folder / Backups::kInfoFile, ec)) return kept;
+  }
+  return &backups_->keep(folder, disk);
+}
+
+void RuleDataSet::finishInterruptedSave() {
   if (!backups_) return;
   const std::string folder = hostFolder();
-  if (backups_->keptThisRun(folder) && !replacesOthers) return;
-  backups_->keep(folder, disk);
+  const auto id = saveUnderWay(*backups_, folder);
+  if (!id) return;
+  const auto cannot = [&](const std::string& why) {
+    return Error(
+        "A save into " + folder + " did not finish, and its rule files cannot be put " +
+        "back as they were before it: " + why +
+        "; some may hold the new bytes and others the old. Nothing reads them while its record, " +
+        saveRecordFile(*backups_, folder).string() +
+        ", is there: move it away, then put the files right with korvane-rules backup " +
+        "list and backup restore");
+  };
+  const auto backups = backups_->of(folder);
+  const auto it = std::find_if(backups.begin(), backups.end(),
+                               [&](const BackupInfo& b) { return b.id == *id; });
+  if (it == backups.end()) throw cannot("its backup " + *id + " is not there");
+  FileImages images;
+  try {
+    images = backups_->read(*it);
+  } catch (const Error& e) {
+    throw cannot(e.what());
+  }
+  WriteProgress progress;
+  try {
+    FileAccess& io = repairIo_ ? *repairIo_ : io_;
+    const FileAccess::Batch batch(io);
+    writeFiles(io, images, allFiles(), progress, true);
+  } catch (const Error& e) {
+    throw cannot(std::string(kCatalogue[progress.at].name) + ": " + e.what());
+  }
+  endSaveUnderWay(*backups_, folder);
+  notice_ = "The last save into " + folder +
+            " did not finish: the program was ended, or the power failed, while it wrote the "
+            "rule files. All nine hold again what they held before that save (backup " +
+            *id + ", taken " + it->time + ").";
 }
 
 bool RuleDataSet::anyModified() const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_access.h"
@@ -55,17 +56,25 @@ class RuleDataSet {
   RuleDataSet(const Registry& registry, FileAccess& files);
 
   std::string LocateDataFolder() const;
+  // Reads the nine files. With backups kept, it takes the folder's lock first and, when an
+  // earlier save into the folder never finished, puts all nine back as they were before that save
+  // (see takeNotice).
   void LoadAll();
+  // The same for a caller that already holds the lock of this data folder: a second lock of it
+  // would wait for the first.
+  void LoadAll(const FolderLock& held);
   // Writes the images back without undoing what another program wrote since they were read. Under
   // the folder's lock it reads the files again and takes, for the header and for each entry, the
   // disk's bytes where only the disk changed them and the image's everywhere else; the images then
   // hold what was written. A file whose length changed is refused before anything is written.
-  // When the disk changed and the save replaces any of it, the replaced bytes are kept in a backup
-  // first, after the run's first save too. While another holds the lock it waits, as long as
-  // limitLockWait allows, then throws FolderBusy and writes nothing.
+  //
+  // With backups kept, a save is all nine files or none: the bytes it replaces are in a backup and
+  // a record of the save naming it is on the disk before the first rule file is touched, each
+  // file is flushed to the disk, and only the record's removal, once all nine are there, makes the
+  // save done. A failure puts the files it touched back at once where it can; its IoError names
+  // every file touched and says what the files hold now. While another holds the lock it waits,
+  // as long as limitLockWait allows, then throws FolderBusy and writes nothing.
   void SaveAll();
-  // The same for a caller that already holds the lock of this data folder: a second lock of it
-  // would wait for the first.
   void SaveAll(const FolderLock& held);
   void ReloadFile(RuleFileId id);
 
@@ -80,16 +89,39 @@ class RuleDataSet {
   // end).
   void limitLockWait(std::chrono::milliseconds patience) { lockPatience_ = patience; }
   Backups* backups() { return backups_.get(); }
+  // What the player is to be told once about the last load or save: that an earlier save had not
+  // finished and what the files hold since. Empty when there is nothing to tell, and after a call.
+  std::optional<std::string> takeNotice() { return std::exchange(notice_, std::nullopt); }
+  // Files opened for reading alone cannot put back an interrupted save: these are opened for it
+  // instead. Without: the files it reads through.
+  void putBackThrough(FileAccess& files) { repairIo_ = &files; }
   // The folder of the rule files on the host, as the file layer finds it: what tells one data
   // folder from another. Empty before the first LoadAll.
   std::string hostFolder() const;
 
  private:
   void readInto(RuleFile& f, FileAccess::Handle h);
+  void locate();
+  void readAll();
   void requireComplete() const;
   // The nine files as they are on disk now, each checked against the length it had when read.
   FileImages readDisk();
-  void keepBackup(const FileImages& disk, bool replacesOthers);
+  // The backup that holds `disk`, taken now unless this run took one of these very bytes;
+  // nothing without backups.
+  const BackupInfo* keepBackup(const FileImages& disk);
+  struct WriteProgress {
+    std::size_t at = 0;                // the file being written, or the last one
+    std::vector<std::size_t> touched;  // each file once it is open for its write
+  };
+  // Writes `images[i]` in place for each i of `which` and flushes it, and when `verify` reads it
+  // back to be sure.
+  void writeFiles(FileAccess& io, const FileImages& images, const std::vector<std::size_t>& which,
+                  WriteProgress& progress, bool verify);
+  std::string putBack(const FileImages& disk, const std::vector<std::size_t>& touched,
+                      const BackupInfo* backup);
+  // Under the folder's lock: puts the nine files back from the backup that the record of an
+  // unfinished save names, and says so in the notice.
+  void finishInterruptedSave();
 
   const Registry& registry_;
   FileAccess& io_;
@@ -97,6 +129,8 @@ class RuleDataSet {
   std::string folder_;
   std::unique_ptr<Backups> backups_;
   std::optional<std::chrono::milliseconds> lockPatience_;
+  std::optional<std::string> notice_;
+  FileAccess* repairIo_ = nullptr;
 };
 
 }  // namespace kvn

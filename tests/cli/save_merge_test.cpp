@@ -148,8 +148,8 @@ struct Interleaving {
   std::vector<Step> steps;
   // Where the files end up differing from what the fixture wrote.
   std::vector<Word> changed;
-  // Backups taken by all the runs together: the first save of each run takes one, and the
-  // editor's save again when it replaces what another program wrote.
+  // Backups taken by all the runs together: every save takes one, but for a save whose run has a
+  // backup of the very bytes it replaces.
   std::size_t backups;
   // Words that the newest backup holds: what the editor's save replaced.
   std::vector<Word> newestBackupHolds;
@@ -194,14 +194,14 @@ const Interleaving kInterleavings[] = {
      {load(), edit({"capshpsd.dat", 3, 9, 9001}), rules({"set", "capships", "4", "Cost=7001"}),
       save(), edit({"troopsd.dat", 2, 9, 9002}), save()},
      {{"capshpsd.dat", 3, 9, 9001}, {"capshpsd.dat", 4, 8, 7001}, {"troopsd.dat", 2, 9, 9002}},
-     2,
-     {}},
+     3,
+     {{"capshpsd.dat", 3, 9, 9001}, {"capshpsd.dat", 4, 8, 7001}}},
     {"SetOfAnEntryTheEditorSavedBefore",
      {load(), edit({"capshpsd.dat", 3, 9, 9001}), save(),
       rules({"set", "capships", "3", "Cost=7001"}), edit({"troopsd.dat", 2, 9, 9002}), save()},
      {{"capshpsd.dat", 3, 9, 9001}, {"capshpsd.dat", 3, 8, 7001}, {"troopsd.dat", 2, 9, 9002}},
-     2,
-     {}},
+     3,
+     {{"capshpsd.dat", 3, 9, 9001}, {"capshpsd.dat", 3, 8, 7001}}},
     {"ImportBetweenLoadAndSave",
      {load(), edit({"capshpsd.dat", 6, 9, 9001}), edit({"fightsd.dat", 3, 9, 9002}),
       rules({"import", "-"}, kImport), save()},
@@ -318,6 +318,7 @@ class WriteGate : public FileAccess {
     }
     files_.write(h, buffer);
   }
+  void flush(Handle h) override { files_.flush(h); }
   std::uint64_t size(Handle h) override { return files_.size(h); }
   void close(Handle h) override { files_.close(h); }
   std::string hostPath(const std::string& path) const override { return files_.hostPath(path); }

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -236,6 +239,68 @@ TEST(BackupFolder, WhatLiesInTheFolderNeverBreaksSavesNorCostsTheOriginal) {
     }
     checkOriginal();
   }
+}
+
+}  // namespace
+}  // namespace kvn
+
+namespace kvn {
+namespace {
+
+// An hour older than now, and so than the run.
+void makeOld(const fs::path& folder) {
+#ifdef _WIN32
+  // std::filesystem opens a folder without the flag that Windows needs to change its times.
+  const HANDLE h = ::CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= 36000000000ull;  // an hour in steps of 100 ns
+  const FILETIME old{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(h, nullptr, nullptr, &old));
+  ::CloseHandle(h);
+#else
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+#endif
+}
+
+// What runs that ended while they wrote or pruned left: the next save removes it, and nothing of
+// it is ever listed. An unfinished folder younger than the run may be another program's, still
+// being written, and stays.
+TEST(BackupFolder, WhatAnEndedRunLeftIsRemovedAndNeverListed) {
+  test::TempDir dir;
+  Backups backups(dir.path());
+  backups.keep(kDataFolder, imagesOf(1));
+  const fs::path group = backups.of(kDataFolder).front().folder.parent_path();
+  const auto makeFolder = [&](const std::string& name, bool old) {
+    fs::create_directories(group / name);
+    std::ofstream(group / name / "capshpsd.dat") << "part";
+    if (old) makeOld(group / name);
+  };
+  const struct {
+    const char* name;
+    bool old;
+    bool stays;
+  } leftovers[] = {
+      {"removed-0002", true, false},   // a pruning cut short after the folder left the list
+      {"removed-0003", false, false},  // the same, in this run
+      {"0004", true, false},           // a backup whose writer ended before its text file
+      {"0009", false, true},           // one being written now
+      {"removed-x", true, true},       // no name of ours
+  };
+  for (const auto& l : leftovers) makeFolder(l.name, l.old);
+
+  backups.keep(kDataFolder, imagesOf(2));
+  for (const auto& l : leftovers) {
+    SCOPED_TRACE(l.name);
+    EXPECT_EQ(fs::exists(group / l.name), l.stays);
+  }
+  for (const auto& b : backups.all()) EXPECT_TRUE(b.problem.empty()) << b.id << ": " << b.problem;
+  EXPECT_EQ(backups.read(backups.of(kDataFolder).back())[0][0], 2);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class NoFiles : public FileAccess {
   Handle open(const std::string&) override { throw IoError(2); }
   void read(Handle, std::span<std::uint8_t>) override { throw IoError(100); }
   void write(Handle, std::span<const std::uint8_t>) override { throw IoError(101); }
+  void flush(Handle) override { throw IoError(21); }
   std::uint64_t size(Handle) override { throw IoError(6); }
   void close(Handle) override {}
 };

@@ -78,7 +78,9 @@ TEST_F(MainWindowTest, AFailedSaveAbandonsTheExit) {
   QSignalSpy ended(&app().mainWindow(), &ui::TMainWindow::ended);
   answerYesNo(true);
   EXPECT_FALSE(app().mainWindow().close());
-  EXPECT_EQ(errors, QStringList{"File access denied."});
+  EXPECT_EQ(errors, QStringList{"Not saved: cannot read troopsd.dat in " +
+                                QString::fromStdString(app().data().hostFolder()) +
+                                ": File access denied; no rule file was written."});
   EXPECT_EQ(ended.count(), 0);
   EXPECT_TRUE(app().data().anyModified());
 }

@@ -31,7 +31,7 @@ TMainWindow::TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo)
   file->setObjectName("MenuFile");
   file->menuAction()->setObjectName("MenuFile");
   connect(addItem(file, "ReOpen", "Re-Open", 1), &QAction::triggered, this,
-          guarded([this] { data_.LoadAll(); }));
+          guarded([this] { load(); }));
   connect(addItem(file, "Save", "Save", 2), &QAction::triggered, this, guarded([this] { save(); }));
   connect(addItem(file, "Exit", "Exit", 3), &QAction::triggered, this,
           guarded([this] { ConfirmExit(); }));
@@ -72,7 +72,7 @@ TMainWindow::TMainWindow(RuleDataSet& data, TCommonYesNo* const& yesNo)
   // The window is just its menu bar.
   setFixedSize(226, bar->sizeHint().height());
   // FormCreate: the rule files are loaded before any editor window exists.
-  runGuarded([this] { data_.LoadAll(); });
+  runGuarded([this] { load(); });
 }
 
 QAction* TMainWindow::addItem(QMenu* menu, const char* name, const char* caption, int picture) {
@@ -86,9 +86,21 @@ void TMainWindow::setEditors(std::function<Form&(UnitId)> editor) {
   for (auto* item : editorItems_) item->setEnabled(true);
 }
 
+void TMainWindow::load() {
+  data_.LoadAll();
+  tellNotice();
+}
+
 void TMainWindow::save() {
   data_.SaveAll();
+  tellNotice();
   emit saved();
+}
+
+// An earlier save into the folder that never finished and was put right on the way: the player
+// is told once, in the box that every problem reaches.
+void TMainWindow::tellNotice() {
+  if (const auto notice = data_.takeNotice()) reportError(QString::fromStdString(*notice));
 }
 
 void TMainWindow::ConfirmExit() {

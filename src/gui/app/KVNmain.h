@@ -42,7 +42,9 @@ class TMainWindow : public QMainWindow {
 
  private:
   QAction* addItem(QMenu* menu, const char* name, const char* caption, int picture);
+  void load();
   void save();
+  void tellNotice();
 
   RuleDataSet& data_;
   TCommonYesNo* const& yesNo_;

@@ -41,8 +41,12 @@ class Descriptor {
   Descriptor& operator=(Descriptor&&) = delete;
   int get() const { return fd_; }
   // The close that reports whether written data reached the file. Linux releases the descriptor
-  // even when close reports EINTR, so it is not retried.
-  int release() { return ::close(std::exchange(fd_, -1)); }
+  // even when close reports EINTR, so it is not retried; the callers flush before they close, so
+  // an EINTR there loses nothing and counts as done.
+  int release() {
+    const int result = ::close(std::exchange(fd_, -1));
+    return result != 0 && errno == EINTR ? 0 : result;
+  }
 
  private:
   int fd_;

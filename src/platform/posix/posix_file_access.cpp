@@ -175,7 +175,8 @@ int PosixFileAccess::folder(std::string_view text) {
   forgetFolder();
   folderKnown_ = true;
   folderText_ = text;
-  folderFd_ = ::open(folderPath(text).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const std::filesystem::path host = folderPath(text);
+  folderFd_ = retryOnSignal([&] { return ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
   // The folder may have moved since it was mapped; the next batch maps it again.
   if (folderFd_ < 0) mapped_.reset();
   return folderFd_;
@@ -222,6 +223,11 @@ void PosixFileAccess::write(Handle h, std::span<const std::uint8_t> buffer) {
   if (static_cast<std::size_t>(n) < buffer.size()) throw IoError(101);
 }
 
+// The data alone: a rule file is written within its length, so no metadata a read needs changes.
+void PosixFileAccess::flush(Handle h) {
+  if (retryOnSignal([&] { return ::fdatasync(static_cast<int>(h)); }) != 0) fail(errno);
+}
+
 std::uint64_t PosixFileAccess::size(Handle h) {
   struct stat st {};
   if (fstatDescriptor(static_cast<int>(h), &st) != 0) fail(errno);
@@ -236,8 +242,9 @@ std::string PosixFileAccess::hostPath(const std::string& path) const {
 }
 
 void PosixFileAccess::close(Handle h) {
-  // Linux releases the descriptor even when close reports EINTR, so a retry could close another.
-  if (::close(h) != 0) fail(errno);
+  // Linux releases the descriptor even when close reports EINTR, so a retry could close another;
+  // and since a save flushes before it closes, nothing written is lost with it.
+  if (::close(static_cast<int>(h)) != 0 && errno != EINTR) fail(errno);
 }
 
 }  // namespace kvn

@@ -44,6 +44,7 @@ class PosixFileAccess : public FileAccess {
   Handle open(const std::string& path) override;
   void read(Handle h, std::span<std::uint8_t> buffer) override;
   void write(Handle h, std::span<const std::uint8_t> buffer) override;
+  void flush(Handle h) override;
   std::uint64_t size(Handle h) override;
   void close(Handle h) override;
   std::string hostPath(const std::string& path) const override;

@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "platform/folder_lock.h"
+#include "platform/posix/descriptors.h"
 #include "platform/posix/posix_file_access.h"
 
 namespace kvn {
@@ -18,7 +19,8 @@ FolderLock::FolderLock(const std::filesystem::path& folder,
   using Clock = std::chrono::steady_clock;
   // flock waits without a time limit or not at all: a bounded wait asks again and again.
   constexpr std::chrono::milliseconds kRetry(20);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      retryOnSignal([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) throw IoError(windowsErrorCode(errno));
   const auto deadline = Clock::now() + patience.value_or(std::chrono::milliseconds(0));
   for (;;) {

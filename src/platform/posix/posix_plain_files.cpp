@@ -37,8 +37,26 @@ void writeNewFileDurably(const fs::path& file, std::span<const std::uint8_t> byt
   if (fd.get() < 0) failOn("create", file, errno);
   const int error = writeAll(fd.get(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (error != 0) failOn("write", file, error);
-  if (::fsync(fd.get()) != 0) failOn("flush", file, errno);
+  if (retryOnSignal([&] { return ::fsync(fd.get()); }) != 0) failOn("flush", file, errno);
   if (fd.release() != 0) failOn("write", file, errno);
+}
+
+bool makeFolder(const fs::path& folder) {
+  if (retryOnSignal([&] { return ::mkdir(folder.c_str(), 0755); }) == 0) return true;
+  if (errno == EEXIST) return false;
+  failOn("create", folder, errno);
+}
+
+void renameEntry(const fs::path& from, const fs::path& to) {
+  if (retryOnSignal([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
+    failOn("rename", from, errno);
+  }
+}
+
+void removeFile(const fs::path& file) {
+  if (retryOnSignal([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT) {
+    failOn("remove", file, errno);
+  }
 }
 
 void flushFolder(const fs::path& folder) {
@@ -46,7 +64,9 @@ void flushFolder(const fs::path& folder) {
       retryOnSignal([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (fd.get() < 0) failOn("open", folder, errno);
   // EINVAL: a file system that keeps nothing of a folder to flush.
-  if (::fsync(fd.get()) != 0 && errno != EINVAL) failOn("flush", folder, errno);
+  if (retryOnSignal([&] { return ::fsync(fd.get()); }) != 0 && errno != EINVAL) {
+    failOn("flush", folder, errno);
+  }
 }
 
 std::vector<std::uint8_t> readRegularFile(const fs::path& file, std::size_t maxBytes) {

@@ -69,6 +69,10 @@ void Win32FileAccess::write(Handle h, std::span<const std::uint8_t> buffer) {
   if (put < buffer.size()) throw IoError(101);
 }
 
+void Win32FileAccess::flush(Handle h) {
+  if (!::FlushFileBuffers(handleOf(h))) fail();
+}
+
 std::uint64_t Win32FileAccess::size(Handle h) {
   LARGE_INTEGER length{};
   if (!::GetFileSizeEx(handleOf(h), &length)) fail();

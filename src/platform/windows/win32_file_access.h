@@ -15,6 +15,7 @@ class Win32FileAccess : public FileAccess {
   Handle open(const std::string& path) override;
   void read(Handle h, std::span<std::uint8_t> buffer) override;
   void write(Handle h, std::span<const std::uint8_t> buffer) override;
+  void flush(Handle h) override;
   std::uint64_t size(Handle h) override;
   void close(Handle h) override;
 

@@ -72,6 +72,32 @@ void flushFolder(const fs::path& folder) {
   }
 }
 
+bool makeFolder(const fs::path& folder) {
+  if (::CreateDirectoryW(folder.c_str(), nullptr)) return true;
+  const DWORD err = ::GetLastError();
+  if (err == ERROR_ALREADY_EXISTS) return false;
+  failOn("create", folder, err);
+}
+
+void renameEntry(const fs::path& from, const fs::path& to) {
+  // Written through: the new name is on the disk when the call returns. Windows replaces only a
+  // file, and refuses the flag for a folder.
+  const DWORD attributes = ::GetFileAttributesW(from.c_str());
+  const bool folder =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (!::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+    failOn("rename", from, ::GetLastError());
+  }
+}
+
+void removeFile(const fs::path& file) {
+  if (!::DeleteFileW(file.c_str())) {
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) failOn("remove", file, err);
+  }
+}
+
 std::vector<std::uint8_t> readRegularFile(const fs::path& file, std::size_t maxBytes) {
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) failReading(file, ::GetLastError());

@@ -30,6 +30,7 @@ class FolderFileAccess : public FileAccess {
   Handle open(const std::string& path) override { return files_.open(hostText(path)); }
   void read(Handle h, std::span<std::uint8_t> buffer) override { files_.read(h, buffer); }
   void write(Handle h, std::span<const std::uint8_t> buffer) override { files_.write(h, buffer); }
+  void flush(Handle h) override { files_.flush(h); }
   std::uint64_t size(Handle h) override { return files_.size(h); }
   void close(Handle h) override { files_.close(h); }
   std::string hostPath(const std::string& path) const override { return hostText(path); }

@@ -59,7 +59,7 @@ class BackupTest : public ::testing::Test {
   RuleDataSet data_{registry_, files_};
 };
 
-TEST_F(BackupTest, TheFirstSaveOfARunKeepsTheBytesItReplaces) {
+TEST_F(BackupTest, EverySaveKeepsTheBytesItReplaces) {
   data_.LoadAll();
   EXPECT_EQ(data_.hostFolder(), fs::canonical(gdata_).string());
   // Written by another program after the load: what the save replaces is this, not the image.
@@ -75,8 +75,10 @@ TEST_F(BackupTest, TheFirstSaveOfARunKeepsTheBytesItReplaces) {
   data_.SaveAll();
 
   const auto kept = backups().of(data_.hostFolder());
-  ASSERT_EQ(kept.size(), 1u) << "a second save in the same run takes no new backup";
+  ASSERT_EQ(kept.size(), 2u) << "the second save keeps what the first wrote";
   EXPECT_EQ(kept[0].id, "1");
+  EXPECT_FALSE(kept[1].original);
+  EXPECT_EQ(backups().read(kept[1])[0][kHeaderSize], 0xa1);
   EXPECT_TRUE(kept[0].original);
   EXPECT_EQ(kept[0].dataFolder, data_.hostFolder());
   EXPECT_FALSE(kept[0].time.empty());
@@ -93,8 +95,11 @@ TEST_F(BackupTest, TheFirstSaveOfARunKeepsTheBytesItReplaces) {
   next.keepBackupsIn(root_);
   next.LoadAll();
   next.SaveAll();
-  ASSERT_EQ(backups().of(data_.hostFolder()).size(), 2u);
-  EXPECT_EQ(backups().read(backups().of(data_.hostFolder())[1])[0][kHeaderSize], 0xa2);
+  ASSERT_EQ(backups().of(data_.hostFolder()).size(), 3u);
+  EXPECT_EQ(backups().read(backups().of(data_.hostFolder())[2])[0][kHeaderSize], 0xa2);
+  // A save of bytes that this run's backup already holds takes none.
+  next.SaveAll();
+  EXPECT_EQ(backups().of(data_.hostFolder()).size(), 3u);
 }
 
 TEST_F(BackupTest, ASaveThatCannotKeepItsBackupWritesNothing) {
@@ -102,11 +107,12 @@ TEST_F(BackupTest, ASaveThatCannotKeepItsBackupWritesNothing) {
     const char* label;
     std::function<void()> breakIt;
     const char* message;
+    const char* cause;
   } cases[] = {
       {"backup folder is a file", [&] { dir_.write("backups", ""); },
-       "Not saved: cannot write a backup to "},
+       "Not saved: cannot write a backup to ", "Not a directory"},
       {"rule file shortened on disk", [&] { fs::resize_file(gdata_ / "MJCHARSD.DAT", 10); },
-       "Read beyond end of file"},
+       "Not saved: cannot read mjcharsd.dat in ", "Read beyond end of file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -123,6 +129,7 @@ TEST_F(BackupTest, ASaveThatCannotKeepItsBackupWritesNothing) {
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
     }
     EXPECT_EQ(disk(), before);
     EXPECT_TRUE(run.file(RuleFileId::CapShips).modified());

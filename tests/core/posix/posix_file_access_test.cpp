@@ -91,6 +91,7 @@ TEST_F(PosixFileAccessTest, WritesAndReadsInPlace) {
   const auto writeThenRead = [&](const std::string& text, std::string_view payload) {
     const FileAccess::Handle h = files_.open(text);
     files_.write(h, bytes(payload));
+    files_.flush(h);
     std::vector<std::uint8_t> buffer(6);
     files_.read(h, buffer);
     files_.close(h);
@@ -125,6 +126,11 @@ TEST_F(PosixFileAccessTest, ShortWriteGivesDiskFull) {
   }
   files_.close(h);
   EXPECT_EQ(dir_.read("drive_c/GDATA/plain.dat"), "ABCDef");
+}
+
+// A flush that fails is an error of the save, with the code of the system's error.
+TEST_F(PosixFileAccessTest, AFlushThatFailsKeepsItsCode) {
+  EXPECT_EQ(ioErrorCode([&] { files_.flush(-1); }), 6);
 }
 
 // Host errors read as Wine reports them, and never as another code of the program's table.

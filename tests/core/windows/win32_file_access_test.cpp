@@ -63,6 +63,7 @@ TEST_F(Win32FileAccessTest, WritesAndReadsInPlaceFromTheStart) {
   files_.write(h, bytes("XYZ"));
   // Neither the write nor an earlier read moves where the next one starts.
   files_.write(h, bytes("Q"));
+  files_.flush(h);
   std::vector<std::uint8_t> buffer(6);
   files_.read(h, buffer);
   files_.read(h, buffer);
@@ -127,6 +128,7 @@ TEST_F(Win32FileAccessTest, SharesReadingAndWriting) {
 
 TEST_F(Win32FileAccessTest, ClosingWhatIsNotOpenKeepsItsCode) {
   EXPECT_EQ(ioErrorCode([&] { files_.close(0); }), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(ioErrorCode([&] { files_.flush(0); }), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace

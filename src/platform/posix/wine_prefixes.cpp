@@ -401,6 +401,9 @@ class Prefixes {
     if (names.empty()) return;
     const int dir = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
+    // Grown once, not by doubling through hundreds of prefixes: each page the search touches
+    // costs the kernel a fault.
+    found_.reserve(found_.size() + names.size());
     for (const std::string& name : names) {
       addAt(dir, parent.native(), name + std::string(below), foundBy);
     }
@@ -446,14 +449,29 @@ class Prefixes {
 
   // The prefix in `relative` of the folder `dir` (whose path is `base`), or in its pfx. Paths are
   // put together as text: each step of a std::filesystem::path splits it into its parts again.
-  void addAt(int dir, std::string_view base, std::string relative, std::string_view foundBy) {
+  void addAt(int dir, std::string_view base, std::string_view relative, std::string_view foundBy) {
+    // The prefix's whole path, then its registry's, in one string: the part past `base` is the
+    // path relative to `dir`.
+    constexpr std::string_view kRegistry = "/system.reg";
+    constexpr std::string_view kProton = "/pfx";
+    const std::size_t skip = base.empty() ? 0 : base.size() + 1;
+    std::string path;
+    path.reserve(skip + relative.size() + kProton.size() + kRegistry.size());
+    if (!base.empty()) path.append(base).append("/");
+    path.append(relative);
+    const auto registryThere = [&](struct stat& st) {
+      const std::size_t prefixEnd = path.size();
+      path.append(kRegistry);
+      const bool there = ::fstatat(dir, path.c_str() + skip, &st, 0) == 0;
+      path.resize(prefixEnd);
+      return there;
+    };
     struct stat st {};
-    if (::fstatat(dir, (relative + "/system.reg").c_str(), &st, 0) != 0) {
-      relative += "/pfx";
-      if (::fstatat(dir, (relative + "/system.reg").c_str(), &st, 0) != 0) return;
+    if (!registryThere(st)) {
+      path.append(kProton);
+      if (!registryThere(st)) return;
     }
     if (!seen_.insert(identity(st)).second) return;
-    std::string path = base.empty() ? std::move(relative) : std::string(base) + "/" + relative;
     found_.push_back({{std::move(path), std::string(foundBy)}, st, true});
     if (!places_.empty()) ++places_.back().prefixes;
   }
@@ -706,15 +724,19 @@ class RegistryLook {
   void lookAtEach(std::vector<Found>&& prefixes) {
     // A registry known to lack the record, unchanged since, needs no further look: this is most
     // of them, and all it costs is the stat that found it.
-    std::vector<PrefixFinding> known;
+    // The known ones are taken from `prefixes` at the end, not gathered on the way: hundreds of
+    // findings copied once less.
+    std::vector<std::size_t> known;
     std::vector<PrefixFinding> open;
     std::vector<std::optional<FileStamp>> stamps;  // of the open ones' registries, when regular
     search_.findings.reserve(search_.findings.size() + prefixes.size());
-    for (Found& found : prefixes) {
+    known.reserve(prefixes.size());
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+      Found& found = prefixes[i];
       std::optional<FileStamp> stamp;
       if (found.there && S_ISREG(found.registry.st_mode)) stamp = FileStamp::of(found.registry);
       if (stamp && cache_.held(found.candidate.path, *stamp) == false) {
-        known.emplace_back().candidate = std::move(found.candidate);
+        known.push_back(i);
         continue;
       }
       PrefixFinding& finding = open.emplace_back();
@@ -731,7 +753,9 @@ class RegistryLook {
         if (depth_ == SearchDepth::UntilFound) break;
       }
     }
-    std::move(known.begin(), known.end(), std::back_inserter(search_.findings));
+    for (const std::size_t i : known) {
+      search_.findings.emplace_back().candidate = std::move(prefixes[i].candidate);
+    }
   }
 
  private:

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
   const auto gdata = kvn::demo::writeDemoPrefix(prefix, {});
   std::vector<std::string> paths;
-  for (const auto& spec : kvn::kCatalogue) paths.push_back((gdata / spec.name).string());
+  for (const auto& shape : kvn::kCatalogue) paths.push_back((gdata / shape.name).string());
   std::vector<std::uint8_t> buffer(8192);
 
   kvn::WineRegistry registry(prefix);

@@ -59,10 +59,10 @@ std::uint32_t flagFor(const FieldRow& row, Dice& dice, bool oddValues) {
   return dice.between(0, 1);
 }
 
-std::vector<std::uint32_t> entryWords(const RuleFileSpec& spec, EntryLayout layout, Dice& dice,
+std::vector<std::uint32_t> entryWords(const RuleFileShape& shape, EntryLayout layout, Dice& dice,
                                       bool oddValues) {
   // Words that no field names keep arbitrary values: the editor has to carry them unchanged.
-  std::vector<std::uint32_t> words(spec.wordsPerEntry);
+  std::vector<std::uint32_t> words(shape.wordsPerEntry);
   for (auto& w : words) w = dice.word();
   for (const auto& row : layout) {
     switch (row.kind) {
@@ -166,15 +166,15 @@ fs::path installFolderOnHost(const fs::path& prefix, std::string_view folder) {
 }  // namespace
 
 std::vector<std::uint8_t> demoFileBytes(RuleFileId id, const DemoOptions& options) {
-  const auto& spec = specOf(id);
+  const auto& shape = shapeOf(id);
   const auto index = static_cast<std::uint8_t>(id);
   Dice dice(options.seed, id);
 
   std::vector<std::uint8_t> bytes{'K', 'V', 'N', 'D', 'E', 'M', 'O', 0, 1, 0, index, 0};
   appendWord(bytes, options.seed);
   const auto layout = layoutOf(id);
-  for (int n = 0; n < spec.entries; ++n) {
-    for (auto w : entryWords(spec, layout, dice, options.oddValues)) appendWord(bytes, w);
+  for (int n = 0; n < shape.entries; ++n) {
+    for (auto w : entryWords(shape, layout, dice, options.oddValues)) appendWord(bytes, w);
   }
   // Every other file carries bytes past its image, which a save must leave in place.
   if (index % 2 == 0) {
@@ -185,9 +185,9 @@ std::vector<std::uint8_t> demoFileBytes(RuleFileId id, const DemoOptions& option
 
 fs::path writeDemoRuleFiles(const fs::path& folder, const DemoOptions& options) {
   fs::create_directories(folder);
-  for (const auto& spec : kCatalogue) {
-    const auto bytes = demoFileBytes(spec.id, options);
-    writeFile(folder / (options.upperCaseNames ? upper(spec.name) : std::string(spec.name)),
+  for (const auto& shape : kCatalogue) {
+    const auto bytes = demoFileBytes(shape.id, options);
+    writeFile(folder / (options.upperCaseNames ? upper(shape.name) : std::string(shape.name)),
               {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
   return folder;

@@ -30,13 +30,13 @@ unsigned long numberOf(const std::string& id) {
 }
 
 // How many entries of the file differ between the two images; the header counts as none.
-int changedEntries(const RuleFileSpec& desc, std::span<const std::uint8_t> a,
+int changedEntries(const RuleFileShape& shape, std::span<const std::uint8_t> a,
                    std::span<const std::uint8_t> b) {
   int entries = 0;
-  for (int n = 0; n < desc.entries; ++n) {
-    const std::size_t at = kHeaderSize + static_cast<std::size_t>(n) * desc.entrySize();
+  for (int n = 0; n < shape.entries; ++n) {
+    const std::size_t at = kHeaderSize + static_cast<std::size_t>(n) * shape.entrySize();
     entries +=
-        std::equal(a.begin() + at, a.begin() + at + desc.entrySize(), b.begin() + at) ? 0 : 1;
+        std::equal(a.begin() + at, a.begin() + at + shape.entrySize(), b.begin() + at) ? 0 : 1;
   }
   return entries;
 }
@@ -133,14 +133,14 @@ void restoreBackup(Source& source, const std::optional<std::string>& id, bool dr
   const BackupInfo& backup = chosen(all, id, folder);
   for (const auto& p : problems) {
     if (p.problem == "missing") continue;
-    throw InputError(folder + ": " + std::string(specOf(p.file).name) + " " + p.problem +
+    throw InputError(folder + ": " + std::string(shapeOf(p.file).name) + " " + p.problem +
                      "; a restore writes only over files it can read, and puts back missing "
                      "ones: move this one aside to put back its copy from " +
                      label(backup));
   }
   const FileImages images = verified(backups, all, backup);
   std::vector<std::string> putBack;
-  for (const auto& p : problems) putBack.emplace_back(specOf(p.file).name);
+  for (const auto& p : problems) putBack.emplace_back(shapeOf(p.file).name);
   if (dryRun && !putBack.empty()) {
     std::string names;
     for (const auto& name : putBack) names += (names.empty() ? "" : ", ") + name;

@@ -37,7 +37,7 @@ void checkEntry(const RuleDataSet& data, const Unit& unit, int item,
       problem = "is 0";
     }
     if (!problem.empty()) {
-      findings.push_back({std::string(specOf(part.file).name), entryLabel(unit, item),
+      findings.push_back({std::string(shapeOf(part.file).name), entryLabel(unit, item),
                           std::string(row.name), problem});
     }
   }
@@ -50,7 +50,7 @@ std::vector<Finding> check(Source& source) {
   auto problems = source.readEach();
   for (auto& p : source.unwritable()) problems.push_back(std::move(p));
   for (const auto& p : problems) {
-    findings.push_back({std::string(specOf(p.file).name), {}, {}, p.problem});
+    findings.push_back({std::string(shapeOf(p.file).name), {}, {}, p.problem});
   }
   // Only files read whole can be judged entry by entry.
   const auto& data = source.data();

@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 6> kEntryKeys{"number", "name",   "file",
 constexpr int kMaxDepth = 64;
 
 std::string fileOf(const Unit& unit, int item) {
-  return std::string(specOf(partOf(unit, item).file).name);
+  return std::string(shapeOf(partOf(unit, item).file).name);
 }
 
 int itemOfEntry(const Unit& unit, const Json& entry) {

@@ -51,7 +51,7 @@ const UnitPart& partOf(const Unit& unit, int item) {
 }
 
 int entryWords(const Unit& unit, int item) {
-  return specOf(partOf(unit, item).file).wordsPerEntry;
+  return shapeOf(partOf(unit, item).file).wordsPerEntry;
 }
 
 bool fieldWrites(const FieldRow& row, int word) {

@@ -93,7 +93,7 @@ std::vector<Listed> listed(const Unit& unit) {
 std::string kindsText(const Unit& unit) {
   std::vector<std::string> kinds;
   for (const UnitPart& part : unit.parts) {
-    kinds.push_back(std::string(part.kind) + " (" + std::string(specOf(part.file).name) + ")");
+    kinds.push_back(std::string(part.kind) + " (" + std::string(shapeOf(part.file).name) + ")");
   }
   return join(kinds, ", ");
 }

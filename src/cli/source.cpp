@@ -139,7 +139,7 @@ RuleDataSet& Source::load() {
             ? "; korvane-rules backup restore puts it back from a backup that a save kept (see "
               "korvane-rules backup list)"
             : "";
-    throw InputError(hostFolder().string() + ": " + std::string(specOf(first.file).name) + " " +
+    throw InputError(hostFolder().string() + ": " + std::string(shapeOf(first.file).name) + " " +
                      first.problem + restore);
   }
   return *data_;
@@ -159,13 +159,13 @@ std::vector<FileProblem> Source::readEach() {
   } catch (const IoError&) {
     // All opens come before all reads: look at each file on its own to name every one at fault.
   }
-  for (const auto& spec : kCatalogue) {
-    auto& file = data_->file(spec.id);
+  for (const auto& shape : kCatalogue) {
+    auto& file = data_->file(shape.id);
     try {
-      data_->ReloadFile(spec.id);
+      data_->ReloadFile(shape.id);
     } catch (const IoError& e) {
-      problems.push_back({spec.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
-                                             spec.imageSize(), mode_)});
+      problems.push_back({shape.id, problemOf(e, pathFromUtf8(files_->hostPath(file.path())),
+                                              shape.imageSize(), mode_)});
     }
   }
   return problems;
@@ -177,13 +177,13 @@ std::vector<FileProblem> Source::unwritable() const {
                          ? systemAccess(origin_.path, OpenFor::ReadingAndWriting).files
                          : folderFileAccess(origin_.path, OpenFor::ReadingAndWriting);
   std::vector<FileProblem> problems;
-  for (const auto& spec : kCatalogue) {
-    const RuleFile& file = data_->file(spec.id);
+  for (const auto& shape : kCatalogue) {
+    const RuleFile& file = data_->file(shape.id);
     if (!file.complete()) continue;
     try {
       files->close(files->open(file.path()));
     } catch (const IoError& e) {
-      problems.push_back({spec.id, unwritableText(e)});
+      problems.push_back({shape.id, unwritableText(e)});
     }
   }
   return problems;

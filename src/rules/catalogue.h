@@ -26,7 +26,8 @@ inline constexpr std::size_t kHeaderSize = 16;
 inline constexpr std::size_t kRuleFileCount = 9;
 static_assert(static_cast<std::size_t>(RuleFileId::ProFacilities) + 1 == kRuleFileCount);
 
-struct RuleFileSpec {
+// A rule file's shape: its name, how many entries it holds and how many words each has.
+struct RuleFileShape {
   RuleFileId id;
   std::string_view name;
   int entries;
@@ -36,7 +37,7 @@ struct RuleFileSpec {
   constexpr std::size_t imageSize() const { return kHeaderSize + entries * entrySize(); }
 };
 
-inline constexpr std::array<RuleFileSpec, kRuleFileCount> kCatalogue{{
+inline constexpr std::array<RuleFileShape, kRuleFileCount> kCatalogue{{
     {.id = RuleFileId::CapShips, .name = "capshpsd.dat", .entries = 30, .wordsPerEntry = 50},
     {.id = RuleFileId::Fighters, .name = "fightsd.dat", .entries = 8, .wordsPerEntry = 42},
     {.id = RuleFileId::Troops, .name = "troopsd.dat", .entries = 10, .wordsPerEntry = 17},
@@ -47,9 +48,9 @@ inline constexpr std::array<RuleFileSpec, kRuleFileCount> kCatalogue{{
     {.id = RuleFileId::DefFacilities, .name = "deffacsd.dat", .entries = 6, .wordsPerEntry = 15},
     {.id = RuleFileId::ProFacilities, .name = "profacsd.dat", .entries = 2, .wordsPerEntry = 14},
 }};
-static_assert(linedUpWithEnum(kCatalogue, &RuleFileSpec::id, kRuleFileCount));
+static_assert(linedUpWithEnum(kCatalogue, &RuleFileShape::id, kRuleFileCount));
 
-constexpr const RuleFileSpec& specOf(RuleFileId id) {
+constexpr const RuleFileShape& shapeOf(RuleFileId id) {
   return kCatalogue[static_cast<int>(id)];
 }
 

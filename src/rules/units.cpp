@@ -208,14 +208,14 @@ static_assert(linedUpWithEnum(kUnitIds, std::identity{}, kUnitCount));
 
 int Unit::itemCount() const {
   int n = 0;
-  for (const auto& p : parts) n += specOf(p.file).entries;
+  for (const auto& p : parts) n += shapeOf(p.file).entries;
   return n;
 }
 
 std::optional<ItemLocation> Unit::locate(int item) const {
   if (item < 1) return std::nullopt;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const int entries = specOf(parts[i].file).entries;
+    const int entries = shapeOf(parts[i].file).entries;
     if (item <= entries) return ItemLocation{static_cast<int>(i), item};
     item -= entries;
   }
@@ -237,7 +237,7 @@ std::string Unit::listText(int item) const {
 
 int Unit::workingWords() const {
   int words = 0;
-  for (const auto& p : parts) words = std::max(words, specOf(p.file).wordsPerEntry);
+  for (const auto& p : parts) words = std::max(words, shapeOf(p.file).wordsPerEntry);
   return words;
 }
 

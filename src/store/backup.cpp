@@ -333,16 +333,16 @@ FileImages Backups::read(const BackupInfo& backup) const {
   if (!backup.problem.empty()) throw damaged(backup.problem);
   FileImages images;
   for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
-    const auto& spec = kCatalogue[i];
-    const fs::path file = backup.folder / spec.name;
+    const auto& shape = kCatalogue[i];
+    const fs::path file = backup.folder / shape.name;
     try {
-      images[i] = readRegularFile(file, spec.imageSize());
+      images[i] = readRegularFile(file, shape.imageSize());
     } catch (const Error& e) {
       throw damaged(e.what());
     }
-    if (images[i].size() != spec.imageSize()) {
+    if (images[i].size() != shape.imageSize()) {
       throw damaged(file.string() + " has " + std::to_string(images[i].size()) + " of " +
-                    std::to_string(spec.imageSize()) + " bytes");
+                    std::to_string(shape.imageSize()) + " bytes");
     }
   }
   // A backup that has digests has one for every file: a missing one is as wrong as a changed one.

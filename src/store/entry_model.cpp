@@ -21,7 +21,7 @@ void EntryModel::LoadEntry(int item) {
   if (!at) return;
   const auto& part = unit_.parts[at->part];
   // A shorter entry fills the first words only; the rest keep what an earlier load left.
-  const auto words = std::span(working_).first(specOf(part.file).wordsPerEntry);
+  const auto words = std::span(working_).first(shapeOf(part.file).wordsPerEntry);
   data_.file(part.file).readEntry(at->entry, words);
   unpack(part.layout, words, view_);
 }
@@ -32,7 +32,7 @@ void EntryModel::StoreEntry(int item) {
   const auto& part = unit_.parts[at->part];
   auto& file = data_.file(part.file);
   file.setModified(true);
-  const auto words = std::span(working_).first(specOf(part.file).wordsPerEntry);
+  const auto words = std::span(working_).first(shapeOf(part.file).wordsPerEntry);
   pack(part.layout, view_, words);
   file.writeEntry(at->entry, words);
 }

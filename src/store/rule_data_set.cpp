@@ -15,11 +15,11 @@ namespace kvn {
 
 namespace {
 
-std::size_t entryOffset(const RuleFileSpec& spec, int n, std::size_t words) {
-  if (n < 1 || n > spec.entries || words > static_cast<std::size_t>(spec.wordsPerEntry)) {
+std::size_t entryOffset(const RuleFileShape& shape, int n, std::size_t words) {
+  if (n < 1 || n > shape.entries || words > static_cast<std::size_t>(shape.wordsPerEntry)) {
     throw RangeError();
   }
-  return kHeaderSize + static_cast<std::size_t>(n - 1) * spec.entrySize();
+  return kHeaderSize + static_cast<std::size_t>(n - 1) * shape.entrySize();
 }
 
 // Closes what is still open when a step throws, so a failed load leaves no handle behind.
@@ -58,7 +58,7 @@ class OpenFiles {
 // What a save writes into a file that may have changed on disk since it was read: the header and
 // each entry, whole, from the image where the image changed it, else from the disk. An entry that
 // both changed is the image's.
-std::vector<std::uint8_t> merged(const RuleFileSpec& spec, std::span<const std::uint8_t> known,
+std::vector<std::uint8_t> merged(const RuleFileShape& shape, std::span<const std::uint8_t> known,
                                  std::span<const std::uint8_t> image,
                                  std::span<const std::uint8_t> disk) {
   std::vector<std::uint8_t> out(disk.begin(), disk.end());
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> merged(const RuleFileSpec& spec, std::span<const std::
     }
   };
   takeChanged(0, kHeaderSize);
-  for (int n = 1; n <= spec.entries; ++n) takeChanged(entryOffset(spec, n, 0), spec.entrySize());
+  for (int n = 1; n <= shape.entries; ++n) takeChanged(entryOffset(shape, n, 0), shape.entrySize());
   return out;
 }
 
@@ -90,7 +90,7 @@ std::string namesOf(const std::vector<std::size_t>& files) {
 }  // namespace
 
 void RuleFile::readEntry(int n, std::span<std::uint32_t> words) const {
-  auto at = entryOffset(*spec_, n, words.size());
+  auto at = entryOffset(*shape_, n, words.size());
   for (auto& w : words) {
     w = std::uint32_t{image_[at]} | std::uint32_t{image_[at + 1]} << 8 |
         std::uint32_t{image_[at + 2]} << 16 | std::uint32_t{image_[at + 3]} << 24;
@@ -99,7 +99,7 @@ void RuleFile::readEntry(int n, std::span<std::uint32_t> words) const {
 }
 
 void RuleFile::writeEntry(int n, std::span<const std::uint32_t> words) {
-  auto at = entryOffset(*spec_, n, words.size());
+  auto at = entryOffset(*shape_, n, words.size());
   for (auto w : words) {
     for (int b = 0; b < 4; ++b) image_[at++] = static_cast<std::uint8_t>(w >> (8 * b));
   }
@@ -137,7 +137,7 @@ void RuleDataSet::locate() {
   const auto folder = LocateDataFolder();
   for (auto& f : files_) f.modified_ = false;
   folder_ = folder;
-  for (auto& f : files_) f.path_ = folder + std::string(f.spec().name);
+  for (auto& f : files_) f.path_ = folder + std::string(f.shape().name);
 }
 
 void RuleDataSet::readAll() {
@@ -171,7 +171,7 @@ void RuleDataSet::LoadAll(const FolderLock&) {
 void RuleDataSet::requireComplete() const {
   for (const auto& f : files_) {
     if (!f.complete_) {
-      throw Error("Not saved: " + std::string(f.spec().name) +
+      throw Error("Not saved: " + std::string(f.shape().name) +
                   " was not read completely and would be damaged");
     }
   }
@@ -191,7 +191,7 @@ void RuleDataSet::SaveAll(const FolderLock&) {
   FileImages next;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const auto& f = files_[i];
-    next[i] = merged(f.spec(), f.known_, f.image_, disk[i]);
+    next[i] = merged(f.shape(), f.known_, f.image_, disk[i]);
   }
   const BackupInfo* backup = keepBackup(disk);
   if (backup) recordSaveUnderWay(*backups_, hostFolder(), *backup);
@@ -282,13 +282,13 @@ FileImages RuleDataSet::readDisk() {
       io_.read(h, disk[i]);
       open.closeAll();
     } catch (const IoError& e) {
-      throw IoError(e.code(), "Not saved: cannot read " + std::string(f.spec().name) + " in " +
+      throw IoError(e.code(), "Not saved: cannot read " + std::string(f.shape().name) + " in " +
                                   hostFolder() + ": " + e.what() + "; no rule file was written");
     }
     // Another length is another file (replaced, cut or extended): its entries may no longer lie
     // where they lay when it was read.
     if (size != f.knownSize_) {
-      throw Error("Not saved: " + std::string(f.spec().name) + " is " + std::to_string(size) +
+      throw Error("Not saved: " + std::string(f.shape().name) + " is " + std::to_string(size) +
                   " bytes long on disk, not " + std::to_string(f.knownSize_) +
                   " as when it was read; read the rule files again before saving");
     }

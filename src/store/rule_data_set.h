@@ -22,9 +22,9 @@ namespace kvn {
 
 class RuleFile {
  public:
-  explicit RuleFile(const RuleFileSpec& spec) : spec_(&spec), image_(spec.imageSize(), 0) {}
+  explicit RuleFile(const RuleFileShape& shape) : shape_(&shape), image_(shape.imageSize(), 0) {}
 
-  const RuleFileSpec& spec() const { return *spec_; }
+  const RuleFileShape& shape() const { return *shape_; }
   const std::string& path() const { return path_; }
   std::span<std::uint8_t> image() { return image_; }
   std::span<const std::uint8_t> image() const { return image_; }
@@ -40,7 +40,7 @@ class RuleFile {
 
  private:
   friend class RuleDataSet;
-  const RuleFileSpec* spec_;
+  const RuleFileShape* shape_;
   std::string path_;
   std::vector<std::uint8_t> image_;
   // The bytes and the length of the file when this program last read or wrote it: what tells,

@@ -99,7 +99,7 @@ TEST_F(RulesTest, RestorePutsBackAMissingFile) {
   // A backup keeps what a save writes, each file's image; that much of each comes back.
   const auto now = folderBytes(data());
   for (const char* name : {"fightsd.dat", "troopsd.dat"}) {
-    const std::size_t image = specOf(name).imageSize();
+    const std::size_t image = shapeOf(name).imageSize();
     EXPECT_TRUE(now.at(name) == original.at(name).substr(0, image)) << name;
   }
   EXPECT_EQ(wordOf("capshpsd.dat", 7, 8), 120u);

@@ -108,9 +108,9 @@ class RulesTest : public testing::Test {
   std::string dataArg() const { return "--data=" + data_.string(); }
 
   void patchWord(const std::string& file, int entry, int word, std::uint32_t value) const {
-    const auto& spec = specOf(file);
+    const auto& shape = shapeOf(file);
     std::fstream f(data_ / file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word));
+    f.seekp(static_cast<std::streamoff>(kHeaderSize + (entry - 1) * shape.entrySize() + 4 * word));
     for (int b = 0; b < 4; ++b) f.put(static_cast<char>(value >> (8 * b)));
     ASSERT_TRUE(f.flush()) << file;
   }
@@ -119,7 +119,7 @@ class RulesTest : public testing::Test {
   static std::map<std::string, std::string> with(std::map<std::string, std::string> bytes,
                                                  const std::vector<Word>& words) {
     for (const auto& w : words) {
-      const auto& desc = specOf(w.file);
+      const auto& desc = shapeOf(w.file);
       const std::size_t at = kHeaderSize + (w.entry - 1) * desc.entrySize() + 4 * w.word;
       for (int b = 0; b < 4; ++b) bytes.at(w.file).at(at + b) = static_cast<char>(w.value >> 8 * b);
     }
@@ -127,17 +127,17 @@ class RulesTest : public testing::Test {
   }
 
   std::uint32_t wordOf(const std::string& file, int entry, int word) const {
-    const auto& spec = specOf(file);
+    const auto& shape = shapeOf(file);
     const std::string bytes = folderBytes(data_).at(file);
-    const std::size_t at = kHeaderSize + (entry - 1) * spec.entrySize() + 4 * word;
+    const std::size_t at = kHeaderSize + (entry - 1) * shape.entrySize() + 4 * word;
     std::uint32_t v = 0;
     for (int b = 3; b >= 0; --b) v = v << 8 | static_cast<unsigned char>(bytes.at(at + b));
     return v;
   }
 
-  static const RuleFileSpec& specOf(const std::string& file) {
-    for (const auto& spec : kCatalogue) {
-      if (spec.name == file) return spec;
+  static const RuleFileShape& shapeOf(const std::string& file) {
+    for (const auto& shape : kCatalogue) {
+      if (shape.name == file) return shape;
     }
     throw std::invalid_argument(file);
   }

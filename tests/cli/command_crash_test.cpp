@@ -31,9 +31,9 @@ struct Machine {
   Machine() {
     setUserDataFolder(dir.path() / "home");
     const auto demo = demo::writeDemoRuleFiles(dir.path() / "demo", {});
-    for (const auto& spec : kCatalogue) {
-      std::ifstream in(demo / spec.name, std::ios::binary);
-      files.put(std::string(spec.name),
+    for (const auto& shape : kCatalogue) {
+      std::ifstream in(demo / shape.name, std::ios::binary);
+      files.put(std::string(shape.name),
                 {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     }
   }
@@ -50,7 +50,7 @@ struct Machine {
 
   std::vector<CrashFiles::Bytes> disk() const {
     std::vector<CrashFiles::Bytes> all;
-    for (const auto& spec : kCatalogue) all.push_back(files.bytes(std::string(spec.name)));
+    for (const auto& shape : kCatalogue) all.push_back(files.bytes(std::string(shape.name)));
     return all;
   }
 };

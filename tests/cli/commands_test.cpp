@@ -64,13 +64,13 @@ TEST_P(Set, WritesTheFieldIntoItsEntryOnly) {
 
   EXPECT_EQ(wordOf(c.file, c.entry, c.word), c.value);
   const auto after = folderBytes(data());
-  const auto& spec = specOf(c.file);
-  const std::size_t first = kHeaderSize + (c.entry - 1) * spec.entrySize();
+  const auto& shape = shapeOf(c.file);
+  const std::size_t first = kHeaderSize + (c.entry - 1) * shape.entrySize();
   for (const auto& [name, bytes] : after) {
     const auto& was = before.at(name);
     ASSERT_EQ(bytes.size(), was.size()) << name;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const bool inEntry = name == c.file && i >= first && i < first + spec.entrySize();
+      const bool inEntry = name == c.file && i >= first && i < first + shape.entrySize();
       if (!inEntry) {
         ASSERT_EQ(bytes[i], was[i]) << name << " byte " << i;
       }

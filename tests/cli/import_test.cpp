@@ -51,8 +51,9 @@ TEST_F(RulesTest, AnEarlierExportRestoresEveryFileExactly) {
     ASSERT_EQ(set.status, 0) << set.err;
   }
   const auto changed = folderBytes(data());
-  for (const auto& spec : kCatalogue) {
-    EXPECT_NE(changed.at(std::string(spec.name)), original.at(std::string(spec.name))) << spec.name;
+  for (const auto& shape : kCatalogue) {
+    EXPECT_NE(changed.at(std::string(shape.name)), original.at(std::string(shape.name)))
+        << shape.name;
   }
   EXPECT_EQ(wordOf("capshpsd.dat", 1, 6), 1u);
   EXPECT_EQ(wordOf("fightsd.dat", 1, 21), 99999u);

@@ -30,8 +30,8 @@ struct Word {
   std::uint32_t value;
 };
 
-std::size_t offsetOf(const RuleFileSpec& spec, const Word& w) {
-  const std::size_t entry = w.entry == 0 ? 0 : kHeaderSize + (w.entry - 1) * spec.entrySize();
+std::size_t offsetOf(const RuleFileShape& shape, const Word& w) {
+  const std::size_t entry = w.entry == 0 ? 0 : kHeaderSize + (w.entry - 1) * shape.entrySize();
   return entry + 4 * static_cast<std::size_t>(w.word);
 }
 
@@ -51,7 +51,7 @@ std::size_t indexOf(const std::string& file) {
 // What a store in an editor window does: the word into the entry of the image.
 void store(RuleDataSet& data, const Word& w) {
   RuleFile& f = data.file(kCatalogue[indexOf(w.file)].id);
-  std::vector<std::uint32_t> words(static_cast<std::size_t>(f.spec().wordsPerEntry));
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(f.shape().wordsPerEntry));
   f.readEntry(w.entry, words);
   words[static_cast<std::size_t>(w.word)] = w.value;
   f.writeEntry(w.entry, words);
@@ -94,7 +94,7 @@ class SaveMerge : public RulesTest {
   // Another program that writes the file in place and takes no lock.
   void write(const Word& w) {
     std::fstream f(data() / w.file, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<std::streamoff>(offsetOf(specOf(w.file), w)));
+    f.seekp(static_cast<std::streamoff>(offsetOf(shapeOf(w.file), w)));
     for (int b = 0; b < 4; ++b) f.put(static_cast<char>(w.value >> (8 * b)));
     ASSERT_TRUE(f.flush()) << w.file;
   }
@@ -110,7 +110,7 @@ class SaveMerge : public RulesTest {
     Files files = initial_;
     for (const auto& w : changes) {
       std::string& bytes = files.at(w.file);
-      const std::size_t at = offsetOf(specOf(w.file), w);
+      const std::size_t at = offsetOf(shapeOf(w.file), w);
       for (std::size_t b = 0; b < 4; ++b) bytes.at(at + b) = static_cast<char>(w.value >> (8 * b));
     }
     return files;
@@ -249,7 +249,7 @@ TEST_P(Interleavings, KeepEveryByteEachSideWrote) {
   ASSERT_EQ(all.size(), c.backups);
   const FileImages newest = Backups(userBackupFolder()).read(all.back());
   for (const auto& w : c.newestBackupHolds) {
-    EXPECT_EQ(wordIn(newest[indexOf(w.file)], offsetOf(specOf(w.file), w)), w.value)
+    EXPECT_EQ(wordIn(newest[indexOf(w.file)], offsetOf(shapeOf(w.file), w)), w.value)
         << w.file << " entry " << w.entry << " word " << w.word;
   }
 }
@@ -265,7 +265,7 @@ TEST_F(SaveMerge, AFileOfAnotherLengthIsNotWrittenOver) {
     const char* message;
   } cases[] = {
       {"one byte more", 702, "troopsd.dat is 702 bytes long on disk, not 701"},
-      {"cut to its image", specOf("troopsd.dat").imageSize(),
+      {"cut to its image", shapeOf("troopsd.dat").imageSize(),
        "troopsd.dat is 696 bytes long on disk, not 702"},
       {"shorter than its image", 100, "Read beyond end of file"},
   };

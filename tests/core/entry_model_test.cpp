@@ -48,7 +48,7 @@ int firstItemOf(const kvn::Unit& unit, RuleFileId file) {
   int item = 1;
   for (const auto& part : unit.parts) {
     if (part.file == file) return item;
-    item += kvn::specOf(part.file).entries;
+    item += kvn::shapeOf(part.file).entries;
   }
   ADD_FAILURE() << "file not in unit";
   return 1;
@@ -60,19 +60,19 @@ TEST(EntryModel, StoringAnUntouchedEntryChangesOnlyNormalisedWords) {
       kvn::test::MemoryData mem;
       mem.randomise(seed);
       auto& file = mem.data.file(n.file);
-      const auto& spec = file.spec();
+      const auto& shape = file.shape();
       const auto before = copyOf(file.image());
       kvn::EntryModel model(mem.data, kvn::unitOf(n.unit));
       const int first = firstItemOf(model.unit(), n.file);
-      for (int e = 1; e <= spec.entries; ++e) {
+      for (int e = 1; e <= shape.entries; ++e) {
         model.LoadEntry(first + e - 1);
         model.StoreEntry(first + e - 1);
       }
       const auto after = file.image();
-      ASSERT_TRUE(std::equal(after.begin(), after.begin() + 16, before.begin())) << spec.name;
-      for (int e = 1; e <= spec.entries; ++e) {
-        const std::size_t base = 16 + (e - 1) * spec.entrySize();
-        for (int w = 0; w < spec.wordsPerEntry; ++w) {
+      ASSERT_TRUE(std::equal(after.begin(), after.begin() + 16, before.begin())) << shape.name;
+      for (int e = 1; e <= shape.entries; ++e) {
+        const std::size_t base = 16 + (e - 1) * shape.entrySize();
+        for (int w = 0; w < shape.wordsPerEntry; ++w) {
           const auto was = wordAt(before, base + 4 * w);
           std::uint32_t expected = was;
           if (n.flags.contains(w)) expected = was != 0 ? 1 : 0;
@@ -84,7 +84,7 @@ TEST(EntryModel, StoringAnUntouchedEntryChangesOnlyNormalisedWords) {
             expected = fitted ? (w == 41 ? 4 : 100) : 0;
           }
           EXPECT_EQ(wordAt(after, base + 4 * w), expected)
-              << spec.name << " entry " << e << " word " << w << " seed " << seed;
+              << shape.name << " entry " << e << " word " << w << " seed " << seed;
         }
       }
     }
@@ -128,8 +128,8 @@ TEST(EntryModel, FieldsLandInTheirWords) {
     model.setValue(model.field(c.field), 0xA1B2C3D4u);
     model.StoreEntry(c.item);
     const auto& file = mem.data.file(c.file);
-    const std::size_t base = 16 + (c.entry - 1) * file.spec().entrySize();
-    for (int w = 0; w < file.spec().wordsPerEntry; ++w) {
+    const std::size_t base = 16 + (c.entry - 1) * file.shape().entrySize();
+    for (int w = 0; w < file.shape().wordsPerEntry; ++w) {
       const bool target = std::find(c.words.begin(), c.words.end(), w) != c.words.end();
       EXPECT_EQ(wordAt(file.image(), base + 4 * w), target ? 0xA1B2C3D4u : 0u)
           << c.field << " item " << c.item << " word " << w;
@@ -168,16 +168,17 @@ TEST(EntryModel, StoringMarksOnlyTheFileWritten) {
     kvn::test::MemoryData mem;
     mem.randomise(9);
     std::vector<std::vector<std::uint8_t>> before;
-    for (const auto& spec : kvn::kCatalogue)
-      before.push_back(copyOf(mem.data.file(spec.id).image()));
+    for (const auto& shape : kvn::kCatalogue)
+      before.push_back(copyOf(mem.data.file(shape.id).image()));
     kvn::EntryModel model(mem.data, kvn::unitOf(c.unit));
     model.LoadEntry(c.item);
     model.StoreEntry(c.item);
-    for (const auto& spec : kvn::kCatalogue) {
-      const auto& f = mem.data.file(spec.id);
-      EXPECT_EQ(f.modified(), spec.id == c.file) << spec.name << " item " << c.item;
-      if (spec.id != c.file) {
-        EXPECT_TRUE(std::ranges::equal(f.image(), before[static_cast<int>(spec.id)])) << spec.name;
+    for (const auto& shape : kvn::kCatalogue) {
+      const auto& f = mem.data.file(shape.id);
+      EXPECT_EQ(f.modified(), shape.id == c.file) << shape.name << " item " << c.item;
+      if (shape.id != c.file) {
+        EXPECT_TRUE(std::ranges::equal(f.image(), before[static_cast<int>(shape.id)]))
+            << shape.name;
       }
     }
   }

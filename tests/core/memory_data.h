@@ -35,8 +35,8 @@ struct MemoryData {
   // Every image filled with random bytes, so that flags hold odd non-zero values too.
   void randomise(unsigned seed) {
     std::mt19937 gen(seed);
-    for (const auto& spec : kCatalogue) {
-      for (auto& b : data.file(spec.id).image()) b = static_cast<std::uint8_t>(gen());
+    for (const auto& shape : kCatalogue) {
+      for (auto& b : data.file(shape.id).image()) b = static_cast<std::uint8_t>(gen());
     }
   }
 };

@@ -27,7 +27,7 @@ TEST(UnitsTest, ReadOnlyFieldsAndSealedEntriesExist) {
       }
       for (int entry : part.sealed) {
         EXPECT_GE(entry, 1);
-        EXPECT_LE(entry, kvn::specOf(part.file).entries);
+        EXPECT_LE(entry, kvn::shapeOf(part.file).entries);
       }
     }
   }

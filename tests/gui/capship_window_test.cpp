@@ -278,7 +278,7 @@ TEST_F(CapShipWindowTest, TypedLimitsBindTypingButNotTheSpinner) {
 
 TEST_F(CapShipWindowTest, AStoredNumberLongerThanTheLimitTakesNoTypedDigit) {
   auto& file = app().data().file(RuleFileId::CapShips);
-  std::vector<std::uint32_t> words(file.spec().wordsPerEntry);
+  std::vector<std::uint32_t> words(file.shape().wordsPerEntry);
   file.readEntry(1, words);
   words[8] = 123456;
   file.writeEntry(1, words);

@@ -41,8 +41,8 @@ TEST_P(EntryListTest, APressBelowTheLastItemKeepsTheEntryAndItsHighlight) {
   const QString status = w->statusText(1);
   const auto images = [this] {
     std::vector<std::vector<std::uint8_t>> all;
-    for (const auto& spec : kCatalogue) {
-      const auto image = app().data().file(spec.id).image();
+    for (const auto& shape : kCatalogue) {
+      const auto image = app().data().file(shape.id).image();
       all.emplace_back(image.begin(), image.end());
     }
     return all;

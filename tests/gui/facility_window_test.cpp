@@ -135,7 +135,7 @@ TEST_F(FacilityWindowTest, StoringWritesOnlyThatEntryToItsFileOnDisk) {
     for (const auto& [word, value] : {std::pair{8, cost}, std::pair{c.lastWord, last}}) {
       for (int b = 0; b < 4; ++b) bytes.at(c.firstByte + 4 * word + b) = (value >> (8 * b)) & 0xFF;
     }
-    for (auto f : files) EXPECT_EQ(diskBytes(f), expected[f]) << specOf(f).name;
+    for (auto f : files) EXPECT_EQ(diskBytes(f), expected[f]) << shapeOf(f).name;
     EXPECT_FALSE(app().data().file(at.file).modified());
   }
 }

@@ -15,7 +15,7 @@ namespace kvn::test {
 std::uint32_t imageWord(ui::Application& app, RuleFileId id, int entry, int word) {
   std::uint32_t words[64];
   const auto& f = app.data().file(id);
-  f.readEntry(entry, std::span(words, f.spec().wordsPerEntry));
+  f.readEntry(entry, std::span(words, f.shape().wordsPerEntry));
   return words[word];
 }
 
@@ -77,12 +77,12 @@ void GuiTest::startApplication() {
 }
 
 std::vector<std::uint8_t> GuiTest::diskBytes(RuleFileId id) const {
-  std::ifstream in(gdata_ / specOf(id).name, std::ios::binary);
+  std::ifstream in(gdata_ / shapeOf(id).name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void GuiTest::writeDiskBytes(RuleFileId id, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(gdata_ / specOf(id).name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(gdata_ / shapeOf(id).name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }

@@ -19,7 +19,7 @@ class MainWindowTest : public GuiTest {
  protected:
   std::vector<std::vector<std::uint8_t>> disk() const {
     std::vector<std::vector<std::uint8_t>> all;
-    for (const auto& spec : kCatalogue) all.push_back(diskBytes(spec.id));
+    for (const auto& shape : kCatalogue) all.push_back(diskBytes(shape.id));
     return all;
   }
   // Stores a changed hull strength of ship 1 into the image, as Save in its window does.
@@ -165,10 +165,10 @@ TEST_F(MainWindowTest, AMissingFileAtStartUpIsReportedAndNothingIsDestroyed) {
   const auto before = disk();
   startApplication();
   EXPECT_EQ(errors, QStringList{"File not found."});
-  for (const auto& spec : kCatalogue) {
-    const auto image = app().data().file(spec.id).image();
+  for (const auto& shape : kCatalogue) {
+    const auto image = app().data().file(shape.id).image();
     EXPECT_TRUE(std::all_of(image.begin(), image.end(), [](auto b) { return b == 0; }))
-        << spec.name;
+        << shape.name;
   }
   // Saving the zeros would wipe every file that opens: refused before anything is written.
   storeAChange();

@@ -19,7 +19,7 @@ void setWordAt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32
 
 std::vector<std::uint32_t> imageEntry(ui::Application& app, RuleFileId id, int entry) {
   const auto& f = app.data().file(id);
-  std::vector<std::uint32_t> words(f.spec().wordsPerEntry);
+  std::vector<std::uint32_t> words(f.shape().wordsPerEntry);
   f.readEntry(entry, words);
   return words;
 }
@@ -70,7 +70,7 @@ TEST_F(UnitWindowsTest, LastEntryIsWrittenToItsOwnBytesOnDisk) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
     auto disk = diskBytes(c.file);
-    ASSERT_EQ(c.offset + c.size, specOf(c.file).imageSize()) << "the case is the last entry";
+    ASSERT_EQ(c.offset + c.size, shapeOf(c.file).imageSize()) << "the case is the last entry";
     setWordAt(disk, c.offset + 4 * 6, 2);
     setWordAt(disk, c.offset + 4 * 7, 0);
     setWordAt(disk, c.offset + 4 * 8, 4321);

@@ -32,9 +32,9 @@ class BackupTest : public ::testing::Test {
   // The rule files as they are on disk, whole (tails included), in catalogue order.
   std::vector<Bytes> disk() const {
     std::vector<Bytes> all;
-    for (const auto& spec : kCatalogue) {
+    for (const auto& shape : kCatalogue) {
       for (const auto& entry : fs::directory_iterator(gdata_)) {
-        if (!equalIgnoringAsciiCase(entry.path().filename().string(), spec.name)) continue;
+        if (!equalIgnoringAsciiCase(entry.path().filename().string(), shape.name)) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         all.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       }
@@ -44,7 +44,7 @@ class BackupTest : public ::testing::Test {
 
   // Changes a byte of every image, as stored edits would.
   static void editEveryFile(RuleDataSet& data, std::uint8_t value) {
-    for (const auto& spec : kCatalogue) data.file(spec.id).image()[kHeaderSize] = value;
+    for (const auto& shape : kCatalogue) data.file(shape.id).image()[kHeaderSize] = value;
   }
 
   Backups backups() const { return Backups(root_); }

@@ -88,12 +88,12 @@ TEST_P(DemoPrefix, LoadsAndSavesEveryFileUnchanged) {
   set.LoadAll();
 
   int withTail = 0;
-  for (const auto& spec : kvn::kCatalogue) {
-    SCOPED_TRACE(std::string(spec.name));
-    const auto expected = kvn::demo::demoFileBytes(spec.id, options);
-    ASSERT_GE(expected.size(), spec.imageSize());
-    if (expected.size() > spec.imageSize()) ++withTail;
-    const auto image = set.file(spec.id).image();
+  for (const auto& shape : kvn::kCatalogue) {
+    SCOPED_TRACE(std::string(shape.name));
+    const auto expected = kvn::demo::demoFileBytes(shape.id, options);
+    ASSERT_GE(expected.size(), shape.imageSize());
+    if (expected.size() > shape.imageSize()) ++withTail;
+    const auto image = set.file(shape.id).image();
     EXPECT_TRUE(std::equal(image.begin(), image.end(), expected.begin()));
   }
   EXPECT_GT(withTail, 0);
@@ -102,11 +102,11 @@ TEST_P(DemoPrefix, LoadsAndSavesEveryFileUnchanged) {
   set.SaveAll();
   for (const auto& entry : std::filesystem::directory_iterator(data)) {
     const auto name = entry.path().filename().string();
-    const auto spec = std::find_if(kvn::kCatalogue.begin(), kvn::kCatalogue.end(), [&](auto& s) {
+    const auto shape = std::find_if(kvn::kCatalogue.begin(), kvn::kCatalogue.end(), [&](auto& s) {
       return kvn::equalIgnoringAsciiCase(s.name, name);
     });
-    ASSERT_NE(spec, kvn::kCatalogue.end()) << name;
-    EXPECT_EQ(fileBytes(entry.path()), kvn::demo::demoFileBytes(spec->id, options)) << name;
+    ASSERT_NE(shape, kvn::kCatalogue.end()) << name;
+    EXPECT_EQ(fileBytes(entry.path()), kvn::demo::demoFileBytes(shape->id, options)) << name;
   }
 }
 
@@ -132,9 +132,9 @@ class DemoValues : public testing::TestWithParam<ValuesCase> {};
 TEST_P(DemoValues, EntriesHoldValuesTheEditorShowsAsTheyAre) {
   const bool odd = GetParam().oddValues;
   kvn::test::MemoryData mem;
-  for (const auto& spec : kvn::kCatalogue) {
-    const auto bytes = kvn::demo::demoFileBytes(spec.id, {.oddValues = odd});
-    auto image = mem.data.file(spec.id).image();
+  for (const auto& shape : kvn::kCatalogue) {
+    const auto bytes = kvn::demo::demoFileBytes(shape.id, {.oddValues = odd});
+    auto image = mem.data.file(shape.id).image();
     std::copy_n(bytes.begin(), image.size(), image.begin());
   }
 
@@ -145,11 +145,11 @@ TEST_P(DemoValues, EntriesHoldValuesTheEditorShowsAsTheyAre) {
   for (auto unitId : kvn::allUnits()) {
     for (const auto& part : kvn::unitOf(unitId).parts) {
       const auto& file = mem.data.file(part.file);
-      std::vector<std::uint32_t> words(file.spec().wordsPerEntry);
-      for (int n = 1; n <= file.spec().entries; ++n) {
+      std::vector<std::uint32_t> words(file.shape().wordsPerEntry);
+      for (int n = 1; n <= file.shape().entries; ++n) {
         file.readEntry(n, words);
         for (const auto& row : part.layout) {
-          SCOPED_TRACE(std::string(file.spec().name) + " " + std::string(row.name));
+          SCOPED_TRACE(std::string(file.shape().name) + " " + std::string(row.name));
           const bool number =
               row.kind == kvn::FieldKind::Number || row.kind == kvn::FieldKind::Mirrored;
           if (row.name == "Cost" || row.name == "Maintenance") {
